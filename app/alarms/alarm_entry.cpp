@@ -2,6 +2,11 @@
 
 namespace tickora {
 
+AlarmTable& alarms() {
+    static AlarmTable table{};
+    return table;
+}
+
 void setAlarmDefaults(AlarmTable& alarms) {
     for (AlarmEntry& alarm : alarms) {
         alarm.timeEntryForm = 118;

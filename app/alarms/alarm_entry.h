@@ -83,6 +83,10 @@ inline constexpr std::size_t alarmCount = 25;
 using AlarmTable = std::array<AlarmEntry, alarmCount>;
 static_assert(sizeof(AlarmTable) == 10400, "25 records take 10400 bytes of the file");
 
+// The process-wide alarm table, zero-filled until the configuration load
+// or the defaults fill it.
+AlarmTable& alarms();
+
 // Gives every record the defaults of its fields. The table is expected freshly
 // zero-filled, so every field without a default stays 0.
 void setAlarmDefaults(AlarmTable& alarms);

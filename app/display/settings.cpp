@@ -52,4 +52,11 @@ void setSettingsDefaults(Settings& settings) {
     settings.amPmStyle = 148;
 }
 
+Settings& settings() {
+    // Value-initialised, so every byte starts as zero, as the allocation at
+    // start-up leaves it.
+    static Settings record{};
+    return record;
+}
+
 }  // namespace tickora

@@ -110,4 +110,8 @@ inline constexpr std::size_t versionCompareLength = 5;
 // of hourlyWaveFile only the first byte is written.
 void setSettingsDefaults(Settings& settings);
 
+// The one live record of the run, zero-filled until the configuration load
+// or Set defaults fills it. Every part reads and changes it in place.
+Settings& settings();
+
 }  // namespace tickora

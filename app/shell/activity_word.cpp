@@ -1,0 +1,14 @@
+#include "shell/activity_word.h"
+
+#define TICKORA_EXPORT __attribute__((visibility("default")))
+
+extern "C" {
+
+TICKORA_EXPORT std::atomic<std::uint16_t> CURRENTSAVERSECONDS{0};
+
+TICKORA_EXPORT std::int16_t SETSAVERSECONDS(std::int16_t value) {
+    CURRENTSAVERSECONDS.store(static_cast<std::uint16_t>(value));
+    return value;
+}
+
+}

@@ -1,0 +1,23 @@
+// The activity word through which the input-activity hook reports keyboard
+// and mouse input anywhere on the desktop.
+//
+// The hook writes 1 from its own thread at any time; the program reads it
+// and writes 0 and 2 from its timer handling. The word is an atomic 16-bit
+// value, so every read and write is whole and no lock is needed.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+extern "C" {
+
+// The word itself, exported by the program under this name.
+extern std::atomic<std::uint16_t> CURRENTSAVERSECONDS;
+
+// Stores `value` in the word and returns it; exported for the hook.
+std::int16_t SETSAVERSECONDS(std::int16_t value);
+
+}
+
+static_assert(sizeof(std::atomic<std::uint16_t>) == 2 && std::atomic<std::uint16_t>::is_always_lock_free,
+              "the activity word is one lock-free 16-bit store");

@@ -1,0 +1,126 @@
+#include "shell/clock_tick.h"
+
+#include "display/caption.h"
+#include "display/settings.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "shell/activity_word.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+#include "timers/timer_slots.h"
+
+namespace tickora {
+
+using namespace platform;
+
+namespace {
+
+// Adds 500 ms to a phase; true (and back to 0) when a whole second is full.
+bool secondIsFull(std::uint16_t& phase) {
+    phase = static_cast<std::uint16_t>(phase + 500);
+    if (phase == 1000) {
+        phase = 0;
+        return true;
+    }
+    return false;
+}
+
+void refreshCaption(WindowHandle window) {
+    composeCaption();
+    setWindowText(window, captionText());
+}
+
+// The 500-ms work: date advance, Delay test, timers, caption, hourly alert.
+void clockWork(WindowHandle window) {
+    ShellState& state = shell();
+    // The automatic date advance at midnight runs first here once setting
+    // the date is part of the program.
+    state.captionDirty = 0;
+    if (settings().saverMode == 906) {
+        // The once-a-second test of the Delay mode joins this phase once
+        // screen-saver compatibility is part of the program.
+        secondIsFull(state.delayPhase);
+    }
+    const LocalTime now = localTime();
+    // The open Timers dialog is told to refresh its display from here once
+    // it is part of the program.
+    if (buildTimerText(window) && secondIsFull(state.timersPhase)) {
+        state.captionDirty = 1;
+    }
+    if (now.minute != state.lastCaptionMinute && settings().showSeconds == 0) {
+        state.lastCaptionMinute = static_cast<std::uint8_t>(now.minute);
+        state.captionDirty = 1;
+    }
+    if (settings().showSeconds == 1) {
+        if (secondIsFull(state.secondsPhase)) {
+            state.captionDirty = 1;
+        }
+    } else if (settings().blinkColon != 0) {
+        blinkPhase() = static_cast<std::uint16_t>((blinkPhase() & 0xFF00) | ((blinkPhase() & 0x00FF) ^ 1));
+        state.captionDirty = 1;
+    }
+    if (state.captionDirty != 0) {
+        refreshCaption(window);
+    }
+    // The hourly alert (when hourlyAlertOn is 1) is checked last, here, once
+    // it is part of the program.
+}
+
+// The 200-ms work: guards, the first layout, staying in front.
+void housekeeping(WindowHandle window) {
+    ShellState& state = shell();
+    if (state.clickGuard != 0 && ++state.clickGuard == 6) {
+        state.clickGuard = 0;
+    }
+    if (state.ownMoveGuard != 0 && ++state.ownMoveGuard == 4) {
+        state.ownMoveGuard = 0;
+    }
+    if (state.displayActive == 0) {
+        return;
+    }
+    if (state.layoutPending == 1) {
+        state.layoutPending = 0;
+        sendMessage(window, WM_SYSCOMMAND, relayoutCommand, 0);
+        return;
+    }
+    if (settings().stayInFront == 1) {
+        setWindowPos(window, ZOrder::top, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+}
+
+}  // namespace
+
+LResult onTimer(WindowHandle window, WParam timer) {
+    ShellState& state = shell();
+    // Timer 1 asks the screen-saver detection first (Auto mode), and every
+    // timer message scans the alarms next, once those are part of the program.
+    if (isIconic(window)) {
+        return 0;  // while the clock is an icon only the alarm scan runs
+    }
+    if (state.captionRestorePending != 0) {
+        state.captionRestorePending = 0;
+        state.lastCaptionMinute = static_cast<std::uint8_t>(state.lastCaptionMinute - 1);
+        setWindowText(window, captionText());
+    }
+    // The activity steps of screen-saver compatibility run here.
+    if (state.hiddenByDelay == 1 && CURRENTSAVERSECONDS.load() != 0) {
+        return 0;
+    }
+    if (state.hiddenByClick != 0) {
+        const std::int64_t seconds = (elapsedMilliseconds() - state.hiddenByClickAt) / 1000;
+        if (seconds < 0 || seconds <= 6) {
+            return 0;
+        }
+        state.hiddenByClick = 0;
+        settings().stayInFront = state.savedStayInFront;
+        showWindow(window, Show::showNA);
+    }
+    if (timer == clockTimer) {
+        clockWork(window);
+    } else if (timer == housekeepingTimer) {
+        housekeeping(window);
+    }
+    return 0;
+}
+
+}  // namespace tickora

@@ -1,0 +1,101 @@
+#include "shell/program_entry.h"
+
+#include "alarms/alarm_entry.h"
+#include "display/settings.h"
+#include "platform/clock.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "shell/config_store.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+#include "tapwire/tapwire.h"
+#include "timers/timer_slots.h"
+
+#include <string>
+
+namespace tickora {
+
+using namespace platform;
+
+namespace {
+
+// The original kept paths in 128 and 150 bytes; on this platform a path may
+// be as long as the system allows, so the help path gets the same room.
+constexpr std::size_t helpPathLimit = 4096;
+
+// Placement from the profile, corrected for the screen: a first start, or a
+// start on a screen of another width, puts the right edge 10 pixels inside
+// the right edge of the screen.
+void placeFromProfile(int screenWidth, int screenHeight) {
+    Settings& record = settings();
+    record.xPos = profileNumber(readProfile("xPos", std::to_string(screenWidth + 10), 10));
+    record.yPos = profileNumber(readProfile("yPos", "30", 10));
+    const std::string storedWidth = readProfileRaw("xScreen", 10);
+    int comparedWidth = 0;  // a missing key is written, but compares as 0
+    if (storedWidth.empty()) {
+        writeProfile("xScreen", std::to_string(screenWidth));
+    } else {
+        comparedWidth = profileNumber(storedWidth);
+    }
+    if (comparedWidth != screenWidth) {
+        record.xPos = static_cast<std::int16_t>(screenWidth + 10);
+    }
+    if (record.xPos > screenWidth) {
+        record.xPos = static_cast<std::int16_t>(screenWidth - 10);
+    }
+    writeProfile("xScreen", std::to_string(screenWidth));
+    writeProfile("yScreen", std::to_string(screenHeight));
+    writeProfile("Version", settingsVersion);
+}
+
+}  // namespace
+
+std::string helpPathFor(std::string_view programFile, std::size_t limit) {
+    // The directory separator of this platform is "/"; the original also cut
+    // after a drive colon, which has no meaning here.
+    const std::size_t cut = programFile.rfind('/');
+    std::string path(cut == std::string_view::npos ? std::string_view() : programFile.substr(0, cut + 1));
+    constexpr std::string_view helpName = "tickora.hlp";
+    path += path.size() + helpName.size() + 1 <= limit ? helpName : std::string_view("?");
+    return path;
+}
+
+int runTickora() {
+    if (!takeInstanceLock()) {
+        messageBox(noWindow, "Tickora is already running.", "Tickora", MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
+        return 0;
+    }
+    const Cursor previousCursor = setCursor(Cursor::wait);
+    tapwireStart();
+    resetProgramState();
+    markProgramStart();
+    initTimerSlots();
+    loadConfiguration();
+    if (!registerClass(WindowClass{mainWindowClass, WNDPROC, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, "tickora"})) {
+        return 0;
+    }
+    ShellState& state = shell();
+    state.flashOnAlarm = static_cast<std::uint16_t>(profileNumber(readProfile("FlashAlarm", "1", 80)));
+    state.flashOnHourly = static_cast<std::uint16_t>(profileNumber(readProfile("FlashHourly", "1", 80)));
+    const FontMetrics font = captionFontMetrics();
+    state.charWidth = static_cast<std::int16_t>(font.averageCharWidth);
+    state.charHeight = static_cast<std::int16_t>(font.height);
+    const int screenWidth = getSystemMetrics(Metric::screenWidth);
+    const int screenHeight = getSystemMetrics(Metric::screenHeight);
+    placeFromProfile(screenWidth, screenHeight);
+    state.windowStyleBits = windowStyleBitsFromSettings();
+    if (settings().locationMode == 706) {
+        // After the correction above, so the right edge lies 10 pixels beyond
+        // the screen's edge and the top one character height above the bottom.
+        settings().xPos = static_cast<std::int16_t>(screenWidth + 10);
+        settings().yPos = static_cast<std::int16_t>(screenHeight - state.charHeight - 10);
+    }
+    state.helpPath = helpPathFor(programFileName(), helpPathLimit);
+    setCursor(previousCursor);
+    createMainWindow();
+    // The start-up pass lets alarms marked "Remind On Startup" that are due
+    // today go off here, once alarms are scanned.
+    return runMessageLoop();
+}
+
+}  // namespace tickora

@@ -1,0 +1,26 @@
+#include "shell/shell_state.h"
+
+#include "alarms/alarm_entry.h"
+#include "display/caption.h"
+#include "display/settings.h"
+#include "shell/config_store.h"
+
+namespace tickora {
+
+ShellState& shell() {
+    static ShellState state;
+    return state;
+}
+
+void resetProgramState() {
+    shell() = ShellState{};
+    settings() = Settings{};
+    alarms() = AlarmTable{};
+    resetSavedConfiguration();
+    configWasReset() = 0;
+    captionText().clear();
+    captionChars() = 25;
+    blinkPhase() = 1;
+}
+
+}  // namespace tickora

@@ -1,0 +1,203 @@
+#include "shell/system_menu.h"
+
+#include "display/caption.h"
+#include "display/settings.h"
+#include "platform/clock.h"
+#include "platform/system.h"
+#include "platform/window.h"
+#include "shell/about_box.h"
+#include "shell/config_store.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+
+namespace tickora {
+
+using namespace platform;
+
+namespace {
+
+struct ProgramItem {
+    std::uintptr_t command;
+    const char* text;
+};
+
+// In the order they appear, after a separator.
+constexpr ProgramItem programItems[] = {
+    {helpCommand, "&Help..."},          {setTimeDateCommand, "&Set Time/Date..."},
+    {alarmsCommand, "A&larms..."},      {timersCommand, "&Timers..."},
+    {hourlyAlertCommand, "H&ourly alert..."}, {preferencesCommand, "&Preferences..."},
+    {aboutCommand, "A&bout..."},
+};
+
+// The check mark of the hourly alert: shown for 1, removed for 0, any other
+// value leaves it as it is.
+void markHourlyAlert(WindowHandle window) {
+    const MenuHandle menu = getSystemMenu(window);
+    if (settings().hourlyAlertOn == 1) {
+        checkMenuItem(menu, hourlyAlertCommand, MF_BYCOMMAND | MF_CHECKED);
+    } else if (settings().hourlyAlertOn == 0) {
+        checkMenuItem(menu, hourlyAlertCommand, MF_BYCOMMAND | MF_UNCHECKED);
+    }
+}
+
+void refreshCaption(WindowHandle window) {
+    composeCaption();
+    setWindowText(window, captionText());
+}
+
+// Tells a window of class "Mem" of another program, if there is one.
+void notifyMem(std::uintptr_t command) {
+    if (const WindowHandle mem = findWindow("Mem"); mem != noWindow) {
+        sendMessage(mem, WM_SYSCOMMAND, command, 0);
+    }
+}
+
+void showAbout(WindowHandle window) {
+    ShellState& state = shell();
+    state.displayActive = 0;
+    notifyMem(displayOffCommand);
+    runAboutBox(window);
+    notifyMem(displayOnCommand);
+    state.displayActive = 1;
+}
+
+// Each command that opens a dialog keeps displayActive at 0 while the
+// dialog is up, so the housekeeping leaves the window alone. The dialogs
+// themselves join the program with their own features; the marked places
+// below are where each one runs modally, owned by the clock window.
+
+void runPreferences(WindowHandle) {
+    shell().displayActive = 0;
+    // Dialog "PREFERENCES" runs here; on OK the window is laid out again and
+    // the caption recomposed.
+    shell().displayActive = 1;
+}
+
+void runSetTimeDate(WindowHandle window) {
+    shell().displayActive = 0;
+    // Dialog "SetDateTime" runs here.
+    shell().displayActive = 1;
+    refreshCaption(window);
+    // Setting the clock across an hour must not make the hourly alert chime.
+    shell().lastHour = static_cast<std::int16_t>(localTime().hour);
+}
+
+void runAlarms(WindowHandle) {
+    shell().displayActive = 0;
+    // Dialog "SetAlarm" runs here.
+    shell().displayActive = 1;
+}
+
+void runHourlyAlert(WindowHandle window) {
+    shell().displayActive = 0;
+    // Dialog "HourlyBeep" runs here.
+    const MenuHandle menu = getSystemMenu(window);
+    checkMenuItem(menu, hourlyAlertCommand, MF_BYCOMMAND | (settings().hourlyAlertOn != 0 ? MF_CHECKED : 0));
+    shell().displayActive = 1;
+    saveConfiguration(window);
+}
+
+void runTimers(WindowHandle window) {
+    shell().displayActive = 0;
+    // Dialog "TIMERS" runs here.
+    sendMessage(window, WM_SYSCOMMAND, relayoutCommand, 0);
+    shell().displayActive = 1;
+}
+
+}  // namespace
+
+void buildSystemMenu(WindowHandle window) {
+    const MenuHandle menu = getSystemMenu(window);
+    // Maximize, Minimize, Size and Restore go; Move and Close stay.
+    for (const std::uint32_t position : {4u, 3u, 2u, 0u}) {
+        deleteMenu(menu, position, MF_BYPOSITION);
+    }
+    appendMenu(menu, MF_SEPARATOR, 0, "");
+    for (const ProgramItem& item : programItems) {
+        appendMenu(menu, MF_STRING, item.command, item.text);
+    }
+    markHourlyAlert(window);
+}
+
+LResult onInitMenu(WindowHandle window) {
+    markHourlyAlert(window);
+    return 0;
+}
+
+LResult onEnterIdle(WindowHandle window, WParam source) {
+    if (source == MSGF_MENU && isKeyDown(VK_F1)) {
+        shell().helpRequested = 1;
+        // Enter picks the highlighted item, whose command then opens help.
+        postMessage(window, WM_KEYDOWN, VK_RETURN, 0);
+    }
+    return 0;
+}
+
+LResult onSysCommand(WindowHandle window, WParam command, LParam lParam) {
+    ShellState& state = shell();
+    state.clickGuard = 1;
+    if (state.helpRequested != 0) {
+        state.helpRequested = 0;
+        const auto context = static_cast<std::uint16_t>(command + 1000);
+        winHelp(window, state.helpPath, HelpCommand::context, context);
+        return 0;
+    }
+    switch (command) {
+        case aboutCommand:
+            showAbout(window);
+            break;
+        case preferencesCommand:
+            runPreferences(window);
+            break;
+        case setTimeDateCommand:
+            runSetTimeDate(window);
+            break;
+        case alarmsCommand:
+            runAlarms(window);
+            break;
+        case hourlyAlertCommand:
+            runHourlyAlert(window);
+            break;
+        case timersCommand:
+            runTimers(window);
+            break;
+        case helpCommand:
+            state.displayActive = 0;
+            winHelp(window, state.helpPath, HelpCommand::contents, 0);
+            state.displayActive = 1;
+            break;
+        case relayoutCommand:
+            relayout(window);
+            break;
+        case displayOffCommand:
+            state.displayActive = 0;
+            break;
+        case displayOnCommand:
+            state.displayActive = 1;
+            break;
+        case displayToggleCommand:
+            state.displayActive = static_cast<std::uint16_t>((state.displayActive & 0xFF00) |
+                                                             ((state.displayActive & 0x00FF) ^ 1));
+            break;
+        default:
+            switch (command & 0xFFF0) {
+                case SC_MOVE:
+                    if (settings().lockLocation == 0) {
+                        state.ownMoveGuard = 1;
+                    }
+                    break;
+                case SC_MINIMIZE:
+                    minimizeMainWindow(window);
+                    return 0;
+                case SC_RESTORE:
+                    restoreMainWindow(window);
+                    return 0;
+                default:
+                    break;
+            }
+            break;
+    }
+    return defWindowProc(window, WM_SYSCOMMAND, command, lParam);
+}
+
+}  // namespace tickora

@@ -1,0 +1,124 @@
+// What the layer needs from the window system underneath: the real desktop
+// (Qt over X11) or the simulation that tests run on. The layer's own model
+// of windows, menus, message boxes, timers and the queue is the same in both;
+// only the views, the wait and the desktop's answers differ.
+#pragma once
+
+#include "platform/constants.h"
+#include "platform/types.h"
+#include "platform/window.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tickora::platform {
+
+enum class MoveBy { mouse, keyboard };
+
+// The on-screen form of one top-level window of ours.
+class WindowView {
+public:
+    virtual ~WindowView() = default;
+    virtual void setGeometry(const Rect& rect) = 0;
+    virtual void setVisible(bool visible, bool activate) = 0;
+    virtual void setText(const std::string& utf8) = 0;
+    virtual void setStyle(std::uint32_t style) = 0;
+    virtual void setIconic(bool iconic) = 0;
+    virtual void raise() = 0;
+    virtual void setTopmost(bool topmost) = 0;
+    virtual void setFlashed(bool flashed) = 0;
+    virtual void repaint() = 0;
+    // Lets the window manager move the window: with the mouse, now that a
+    // button is down on the caption, or with the arrow keys.
+    virtual void startSystemMove(MoveBy how) = 0;
+};
+
+struct MenuItem {
+    std::uintptr_t command = 0;
+    std::string text;  // Windows-1252; "&" marks the mnemonic
+    std::uint32_t flags = 0;
+};
+
+// An open popup menu. The view reports the person's choices through the
+// layer (chooseMenuItem, closeMenu, highlightMenuItem).
+struct MenuState {
+    WindowHandle owner = noWindow;
+    std::vector<MenuItem> items;
+    int highlighted = -1;  // index into items; -1 for none
+    bool open = false;
+    std::optional<std::uintptr_t> chosen;
+};
+
+// An open message box.
+struct MessageBoxState {
+    WindowHandle owner = noWindow;
+    std::string text;   // Windows-1252
+    std::string title;  // Windows-1252
+    std::uint32_t flags = 0;
+    std::string icon;   // an icon resource shown instead of the flags' icon
+    int result = 0;     // the button chosen; 0 while open
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    virtual std::unique_ptr<WindowView> createView(WindowHandle window, const std::string& className,
+                                                   const std::string& icon) = 0;
+
+    // Blocks until a posted message may be there, input has been handled, or
+    // the steady clock reaches `deadline` (no deadline: until woken).
+    virtual void wait(std::optional<std::int64_t> deadline) = 0;
+    // Ends a wait from any thread.
+    virtual void wake() = 0;
+
+    virtual int systemMetric(Metric metric) = 0;
+    virtual FontMetrics captionFont() = 0;
+    virtual Point cursorPos() = 0;
+    virtual bool keyDown(std::uintptr_t virtualKey) = 0;
+    virtual void showCursor(Cursor cursor) = 0;
+    virtual void beep() = 0;
+
+    virtual void openMessageBox(MessageBoxState& box) = 0;
+    virtual void closeMessageBox(MessageBoxState& box) = 0;
+    virtual void openMenu(MenuState& menu, Point at) = 0;
+    virtual void closeMenu(MenuState& menu) = 0;
+
+    // Windows of other programs, by class name; the handle carries
+    // foreignWindowBit.
+    virtual WindowHandle findForeignWindow(const std::string& className) = 0;
+    virtual void sendForeignSystemCommand(WindowHandle window, std::uintptr_t command) = 0;
+
+    // Opens a document (a help page) in the desktop's viewer for it.
+    virtual bool openDocument(const std::string& path) = 0;
+};
+
+void installBackend(std::unique_ptr<Backend> backend);
+Backend& backend();
+
+// Called by views (and by the simulation), on the window thread, when the
+// person or the window system acts.
+void chooseMenuItem(MenuState& menu, int index);
+void highlightMenuItem(MenuState& menu, int index);
+void closeMenu(MenuState& menu);
+// A key pressed while a menu is open; F1 asks the owner for help on the
+// highlighted item, Enter chooses it, Escape closes the menu.
+void pressMenuKey(MenuState& menu, std::uintptr_t virtualKey);
+void pressMessageBoxButton(MessageBoxState& box, int button);
+// The window was moved by someone else (the window manager, another
+// program, the person dragging it); the echo of our own move is ignored.
+void reportWindowMoved(WindowHandle window, Point topLeft);
+void reportWindowActivated(WindowHandle window, bool active, bool byClick);
+// A key went down or up in one of our windows.
+void reportKey(WindowHandle window, std::uintptr_t virtualKey, bool down, char32_t character);
+// The session is ending (a signal, or the end of the X session): every
+// top-level window of ours is asked whether it agrees.
+void reportEndSession();
+
+// The popup menu being tracked, if any (tests act on it).
+MenuState* openMenu();
+
+}  // namespace tickora::platform

@@ -1,0 +1,188 @@
+#include "clock.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+
+namespace tickora::platform {
+namespace {
+
+using namespace std::chrono;
+
+std::int64_t monotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+}
+
+LocalTime fromTm(const std::tm& tm, int hundredths) {
+    LocalTime time;
+    time.year = tm.tm_year + 1900;
+    time.month = tm.tm_mon + 1;
+    time.day = tm.tm_mday;
+    time.dayOfWeek = tm.tm_wday;
+    time.hour = tm.tm_hour;
+    time.minute = tm.tm_min;
+    time.second = tm.tm_sec;
+    time.hundredths = hundredths;
+    return time;
+}
+
+class SystemClock final : public ClockSource {
+public:
+    std::int64_t steadyMilliseconds() const override { return monotonicMilliseconds(); }
+
+    LocalTime localTime() const override {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::tm tm{};
+        localtime_r(&now.tv_sec, &tm);
+        return fromTm(tm, static_cast<int>(now.tv_nsec / 10000000));
+    }
+
+    bool setLocalTime(const LocalTime& time) override {
+        std::tm tm{};
+        tm.tm_year = time.year - 1900;
+        tm.tm_mon = time.month - 1;
+        tm.tm_mday = time.day;
+        tm.tm_hour = time.hour;
+        tm.tm_min = time.minute;
+        tm.tm_sec = time.second;
+        tm.tm_isdst = -1;
+        const std::time_t seconds = mktime(&tm);
+        if (seconds == static_cast<std::time_t>(-1)) {
+            return false;
+        }
+        const timespec value{seconds, time.hundredths * 10000000L};
+        return clock_settime(CLOCK_REALTIME, &value) == 0;
+    }
+};
+
+// Local time = the start time plus the steady time that has passed since,
+// plus whatever setting the clock has added.
+class OffsetClock final : public ClockSource {
+public:
+    explicit OffsetClock(const LocalTime& start)
+        : startLocal_(localMilliseconds(start)), startSteady_(monotonicMilliseconds()) {}
+
+    std::int64_t steadyMilliseconds() const override { return monotonicMilliseconds(); }
+
+    LocalTime localTime() const override {
+        std::lock_guard lock(mutex_);
+        return localTimeAt(startLocal_ + monotonicMilliseconds() - startSteady_);
+    }
+
+    bool setLocalTime(const LocalTime& time) override {
+        std::lock_guard lock(mutex_);
+        startLocal_ = localMilliseconds(time);
+        startSteady_ = monotonicMilliseconds();
+        return true;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::int64_t startLocal_;
+    std::int64_t startSteady_;
+};
+
+std::unique_ptr<ClockSource>& installed() {
+    static std::unique_ptr<ClockSource> source;
+    return source;
+}
+
+std::int64_t& programStart() {
+    static std::int64_t start = 0;
+    return start;
+}
+
+std::int64_t inTenMillisecondSteps(const LocalTime& time) {
+    return localMilliseconds(time) / 10 * 10;
+}
+
+}  // namespace
+
+std::int64_t localMilliseconds(const LocalTime& time) {
+    const sys_days date = sys_days{year{time.year} / month{static_cast<unsigned>(time.month)} /
+                                   day{static_cast<unsigned>(time.day)}};
+    return date.time_since_epoch().count() * std::int64_t{86400000} +
+           ((time.hour * 60 + time.minute) * 60 + time.second) * std::int64_t{1000} + time.hundredths * 10;
+}
+
+LocalTime localTimeAt(std::int64_t milliseconds) {
+    const auto dayNumber = static_cast<int>((milliseconds >= 0 ? milliseconds : milliseconds - 86399999) / 86400000);
+    const std::int64_t ofDay = milliseconds - std::int64_t{dayNumber} * 86400000;
+    const sys_days date{days{dayNumber}};
+    const year_month_day calendar{date};
+    LocalTime time;
+    time.year = static_cast<int>(calendar.year());
+    time.month = static_cast<int>(static_cast<unsigned>(calendar.month()));
+    time.day = static_cast<int>(static_cast<unsigned>(calendar.day()));
+    time.dayOfWeek = static_cast<int>(weekday{date}.c_encoding());
+    time.hour = static_cast<int>(ofDay / 3600000);
+    time.minute = static_cast<int>(ofDay / 60000 % 60);
+    time.second = static_cast<int>(ofDay / 1000 % 60);
+    time.hundredths = static_cast<int>(ofDay % 1000 / 10);
+    return time;
+}
+
+std::optional<LocalTime> parseLocalTime(std::string_view text) {
+    // Exactly "YYYY-MM-DD HH:MM:SS".
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+        text[16] != ':') {
+        return std::nullopt;
+    }
+    const auto number = [&](std::size_t at, std::size_t width) -> std::optional<int> {
+        int value = 0;
+        for (std::size_t index = at; index < at + width; ++index) {
+            if (text[index] < '0' || text[index] > '9') {
+                return std::nullopt;
+            }
+            value = value * 10 + (text[index] - '0');
+        }
+        return value;
+    };
+    const auto yearValue = number(0, 4), monthValue = number(5, 2), dayValue = number(8, 2);
+    const auto hourValue = number(11, 2), minuteValue = number(14, 2), secondValue = number(17, 2);
+    if (!yearValue || !monthValue || !dayValue || !hourValue || !minuteValue || !secondValue) {
+        return std::nullopt;
+    }
+    const year_month_day date{year{*yearValue}, month{static_cast<unsigned>(*monthValue)},
+                              day{static_cast<unsigned>(*dayValue)}};
+    if (!date.ok() || *hourValue > 23 || *minuteValue > 59 || *secondValue > 59) {
+        return std::nullopt;
+    }
+    LocalTime time;
+    time.year = *yearValue;
+    time.month = *monthValue;
+    time.day = *dayValue;
+    time.dayOfWeek = static_cast<int>(weekday{sys_days{date}}.c_encoding());
+    time.hour = *hourValue;
+    time.minute = *minuteValue;
+    time.second = *secondValue;
+    return time;
+}
+
+std::unique_ptr<ClockSource> makeSystemClock() { return std::make_unique<SystemClock>(); }
+
+std::unique_ptr<ClockSource> makeOffsetClock(const LocalTime& start) { return std::make_unique<OffsetClock>(start); }
+
+ClockSource& clock() {
+    std::unique_ptr<ClockSource>& source = installed();
+    if (!source) {
+        const char* fixed = std::getenv("TICKORA_TIME");
+        const std::optional<LocalTime> start = fixed ? parseLocalTime(fixed) : std::nullopt;
+        source = start ? makeOffsetClock(*start) : makeSystemClock();
+    }
+    return *source;
+}
+
+void installClock(std::unique_ptr<ClockSource> source) { installed() = std::move(source); }
+
+LocalTime localTime() { return clock().localTime(); }
+
+void markProgramStart() { programStart() = inTenMillisecondSteps(localTime()); }
+
+std::int64_t elapsedMilliseconds() { return inTenMillisecondSteps(localTime()) - programStart(); }
+
+}  // namespace tickora::platform

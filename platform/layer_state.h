@@ -1,0 +1,87 @@
+// The layer's own model of windows, timers, menus and the queue. Internal to
+// platform/: the program sees it only through window.h.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/window.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tickora::platform::detail {
+
+struct WindowRecord {
+    WindowHandle handle = noWindow;
+    std::string className;
+    WindowProcedure procedure = nullptr;
+    std::uint32_t classStyle = 0;
+    std::string text;  // Windows-1252
+    std::uint32_t style = 0;
+    Rect rect;
+    bool visible = false;
+    bool iconic = false;
+    bool topmost = false;
+    bool flashed = false;
+    MenuHandle systemMenu = noMenu;
+    std::unique_ptr<WindowView> view;
+};
+
+struct TimerRecord {
+    WindowHandle window = noWindow;
+    std::uintptr_t timer = 0;
+    std::uint32_t interval = 0;
+    std::int64_t due = 0;       // steady milliseconds
+    std::uint64_t sequence = 0; // creation order, to order timers due together
+};
+
+struct MenuRecord {
+    std::vector<MenuItem> items;
+};
+
+struct LayerState {
+    std::map<std::string, WindowClass> classes;  // by lower-case name
+    std::map<WindowHandle, std::unique_ptr<WindowRecord>> windows;
+    WindowHandle nextWindow = 1;
+    std::vector<TimerRecord> timers;
+    std::uint64_t nextTimerSequence = 0;
+    std::map<MenuHandle, MenuRecord> menus;
+    MenuHandle nextMenu = 1;
+    WindowHandle activeWindow = noWindow;
+    Cursor cursor = Cursor::arrow;
+    bool quitPending = false;
+    int quitCode = 0;
+    bool timersRefused = false;  // simulation: every setTimer fails
+    std::set<std::uintptr_t> keysHeld;  // keys reported down by the views
+    MenuState* openMenu = nullptr;      // the popup menu being tracked
+
+    // Posted messages: the one part any thread may touch.
+    std::mutex postedMutex;
+    std::deque<Message> posted;
+};
+
+LayerState& state();
+// Forgets every window, timer, menu and message (a fresh program start).
+void resetState();
+WindowRecord* findWindowRecord(WindowHandle window);
+
+// Opens the window's system menu as a popup at `at` and runs its modal loop
+// until the person chooses an item or closes it.
+void trackSystemMenu(WindowHandle window, Point at);
+
+// The next message without waiting, and the deadline of the next timer.
+bool peekNext(Message& message);
+std::optional<std::int64_t> nextDeadline();
+
+// Takes one message and dispatches it, or waits once. False when the quit
+// message was taken (it is posted again for the outer loop).
+bool pumpOnce();
+
+}  // namespace tickora::platform::detail

@@ -1,0 +1,357 @@
+#include "profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+namespace tickora::platform {
+namespace {
+
+// Reads stop here, and a write never produces or replaces a file past it, so
+// every file this layer writes is read back whole.
+constexpr std::size_t maximumProfileBytes = std::size_t{1} << 20;
+
+// A file that did not exist is created readable by its owner only: it holds
+// the user's settings, in the user's own directory.
+constexpr mode_t newFileMode = 0600;
+
+bool isBlank(char byte) { return byte == ' ' || byte == '\t'; }
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Only ASCII letters fold: the bytes above 0x7F are Windows-1252 letters
+// whose case the original platform folded by the user's language, and names
+// in the files the program writes are plain ASCII anyway.
+char asciiLower(char byte) { return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte; }
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t index = 0; index < a.size(); ++index) {
+        if (asciiLower(a[index]) != asciiLower(b[index])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One line of the file as offsets into its bytes. The line ending is LF,
+// CR LF, or nothing on a last line without one; a CR just before it (or at
+// the very end of the file) belongs to the ending, not to the text.
+struct Line {
+    std::size_t begin = 0;
+    std::size_t textEnd = 0;
+    std::size_t end = 0;
+};
+
+Line lineAt(std::string_view content, std::size_t begin) {
+    const std::size_t newline = content.find('\n', begin);
+    Line line;
+    line.begin = begin;
+    line.end = newline == std::string_view::npos ? content.size() : newline + 1;
+    line.textEnd = newline == std::string_view::npos ? content.size() : newline;
+    if (line.textEnd > begin && content[line.textEnd - 1] == '\r') {
+        --line.textEnd;
+    }
+    return line;
+}
+
+enum class LineKind { blank, comment, section, entry, other };
+
+struct ParsedLine {
+    LineKind kind = LineKind::other;
+    std::string_view name;        // the section name or the key, trimmed
+    std::string_view value;       // an entry's value, trimmed, quotes still on
+    std::size_t valueOffset = 0;  // where an entry's value starts, just after '=', within the line
+};
+
+// A line that fits none of the forms (a `[` without `]`, text without `=`)
+// is kept in the file and otherwise ignored.
+ParsedLine parseLine(std::string_view text) {
+    ParsedLine parsed;
+    const std::string_view trimmed = trimBlanks(text);
+    if (trimmed.empty()) {
+        parsed.kind = LineKind::blank;
+    } else if (trimmed.front() == ';') {
+        parsed.kind = LineKind::comment;
+    } else if (trimmed.front() == '[') {
+        const std::size_t close = trimmed.find(']');
+        if (close != std::string_view::npos) {
+            parsed.kind = LineKind::section;
+            parsed.name = trimBlanks(trimmed.substr(1, close - 1));
+        }
+    } else if (const std::size_t equals = text.find('='); equals != std::string_view::npos) {
+        parsed.kind = LineKind::entry;
+        parsed.name = trimBlanks(text.substr(0, equals));
+        parsed.valueOffset = equals + 1;
+        parsed.value = trimBlanks(text.substr(equals + 1));
+    }
+    return parsed;
+}
+
+// Where a key of a section sits in the file: the first section of that name
+// and, inside it, the first entry of that key; later duplicates are ignored.
+struct Location {
+    bool sectionFound = false;
+    Line lastNonBlankOfSection;   // the header, or the last non-blank line after it
+    bool entryFound = false;
+    Line entry;
+    ParsedLine parsedEntry;
+};
+
+Location locate(std::string_view content, std::string_view section, std::string_view key) {
+    Location location;
+    for (std::size_t position = 0; position < content.size();) {
+        const Line line = lineAt(content, position);
+        position = line.end;
+        const ParsedLine parsed = parseLine(content.substr(line.begin, line.textEnd - line.begin));
+        if (parsed.kind == LineKind::section) {
+            if (location.sectionFound) {
+                break;
+            }
+            if (sameName(parsed.name, section)) {
+                location.sectionFound = true;
+                location.lastNonBlankOfSection = line;
+            }
+            continue;
+        }
+        if (!location.sectionFound) {
+            continue;
+        }
+        if (parsed.kind != LineKind::blank) {
+            location.lastNonBlankOfSection = line;
+        }
+        if (parsed.kind == LineKind::entry && sameName(parsed.name, key)) {
+            location.entryFound = true;
+            location.entry = line;
+            location.parsedEntry = parsed;
+            break;
+        }
+    }
+    return location;
+}
+
+std::string_view unquoted(std::string_view value) {
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        value.remove_prefix(1);
+        value.remove_suffix(1);
+    }
+    return value;
+}
+
+// Reads trim blanks and drop one pair of quotes, so a value that would lose
+// bytes that way (" x ", "\"quoted\"") is written inside a pair of quotes,
+// which the read drops again: every value reads back as it was written.
+std::string encodedValue(std::string_view value) {
+    if (trimBlanks(value) == value && unquoted(value) == value) {
+        return std::string(value);
+    }
+    std::string encoded;
+    encoded.reserve(value.size() + 2);
+    encoded += '"';
+    encoded += value;
+    encoded += '"';
+    return encoded;
+}
+
+// The file's style, from its first line ending: lines we add use it.
+std::string_view lineEndingOf(std::string_view content) {
+    const std::size_t newline = content.find('\n');
+    return newline != std::string_view::npos && newline > 0 && content[newline - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// Ends the text's last line, if it has no ending, before lines are added.
+void endLastLine(std::string& text, std::string_view lineEnding) {
+    if (text.empty() || text.back() == '\n') {
+        return;
+    }
+    text += text.back() == '\r' ? "\n" : lineEnding;
+}
+
+// A name that could not be read back as itself, or that would make its line
+// read as another kind of line, could inject lines into the file.
+bool isSafeName(std::string_view name) {
+    return !name.empty() && !isBlank(name.front()) && !isBlank(name.back()) &&
+           name.find_first_of("]=\r\n") == std::string_view::npos;
+}
+
+bool isSafeKey(std::string_view key) { return isSafeName(key) && key.front() != '[' && key.front() != ';'; }
+
+bool isSafeValue(std::string_view value) { return value.find_first_of("\r\n") == std::string_view::npos; }
+
+enum class FileState { present, missing, tooLarge, unreadable };
+
+struct FileBytes {
+    FileState state = FileState::unreadable;
+    std::string content;   // at most maximumProfileBytes
+    mode_t mode = newFileMode;
+};
+
+// Reads a regular file up to the limit. Anything else at the path (a folder,
+// a FIFO, a device) is unreadable; O_NONBLOCK keeps a FIFO from hanging us.
+FileBytes readBounded(const std::filesystem::path& file) {
+    FileBytes bytes;
+    const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0) {
+        bytes.state = errno == ENOENT ? FileState::missing : FileState::unreadable;
+        return bytes;
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        return bytes;
+    }
+    bytes.mode = status.st_mode & 07777;
+    // One byte past the limit tells a file of exactly 1 MiB from a larger one.
+    bytes.content.resize(maximumProfileBytes + 1);
+    std::size_t filled = 0;
+    while (filled < bytes.content.size()) {
+        const ssize_t count = read(descriptor, bytes.content.data() + filled, bytes.content.size() - filled);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            close(descriptor);
+            bytes.content.clear();
+            return bytes;
+        }
+        if (count == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(count);
+    }
+    close(descriptor);
+    bytes.state = filled > maximumProfileBytes ? FileState::tooLarge : FileState::present;
+    bytes.content.resize(filled > maximumProfileBytes ? maximumProfileBytes : filled);
+    return bytes;
+}
+
+bool writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = write(descriptor, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+// A profile reached through a symbolic link (kept in a dotfiles folder, say)
+// is replaced where the link points, so the link itself survives the rename.
+std::filesystem::path replacedPath(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(file, error)) {
+        return file;
+    }
+    std::filesystem::path target = std::filesystem::weakly_canonical(file, error);
+    return error ? file : target;
+}
+
+// Writes a temporary file beside the target, makes it durable, and renames
+// it over the target: the target holds its old bytes or its new ones, never
+// a mixture, and on failure the temporary file is removed.
+bool replaceFile(const std::filesystem::path& target, std::string_view content, mode_t mode) {
+    const std::filesystem::path folder = target.parent_path();
+    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    bool written = writeAll(descriptor, content) && fchmod(descriptor, mode) == 0 && fsync(descriptor) == 0;
+    written = close(descriptor) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself lasts through a power cut once the folder is synced.
+    // The new file is in place already, so a failure here is not reported.
+    const int folderDescriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor >= 0) {
+        fsync(folderDescriptor);
+        close(folderDescriptor);
+    }
+    return true;
+}
+
+// The file's bytes with the key set: its line's value replaced in place, or
+// a line added at the end of the section, or the section added at the end.
+std::string withValue(std::string_view content, std::string_view section, std::string_view key,
+                      std::string_view value) {
+    const std::string_view lineEnding = lineEndingOf(content);
+    const Location location = locate(content, section, key);
+    std::string result;
+    result.reserve(content.size() + section.size() + key.size() + value.size() + 16);
+    if (location.entryFound) {
+        // Everything up to '=' stays as it was: indent, the key's spelling, blanks.
+        result.append(content.substr(0, location.entry.begin + location.parsedEntry.valueOffset));
+        result += encodedValue(value);
+        result.append(content.substr(location.entry.textEnd));
+    } else if (location.sectionFound) {
+        const Line& last = location.lastNonBlankOfSection;
+        result.append(content.substr(0, last.end));
+        endLastLine(result, lineEnding);
+        result.append(key).append("=").append(encodedValue(value)).append(lineEnding);
+        result.append(content.substr(last.end));
+    } else {
+        result.append(content);
+        if (!result.empty()) {
+            endLastLine(result, lineEnding);
+            result.append(lineEnding);
+        }
+        result.append("[").append(section).append("]").append(lineEnding);
+        result.append(key).append("=").append(encodedValue(value)).append(lineEnding);
+    }
+    return result;
+}
+
+}  // namespace
+
+std::optional<std::string> readProfileString(const std::filesystem::path& file, std::string_view section,
+                                             std::string_view key) {
+    const FileBytes bytes = readBounded(file);
+    if (bytes.state != FileState::present && bytes.state != FileState::tooLarge) {
+        return std::nullopt;
+    }
+    const Location location = locate(bytes.content, section, key);
+    if (!location.entryFound) {
+        return std::nullopt;
+    }
+    return std::string(unquoted(location.parsedEntry.value));
+}
+
+bool writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                        std::string_view value) {
+    if (!isSafeName(section) || !isSafeKey(key) || !isSafeValue(value)) {
+        return false;
+    }
+    const std::filesystem::path target = replacedPath(file);
+    const FileBytes old = readBounded(target);
+    if (old.state != FileState::present && old.state != FileState::missing) {
+        return false;
+    }
+    const std::string content = withValue(old.content, section, key, value);
+    if (content.size() > maximumProfileBytes) {
+        return false;
+    }
+    return replaceFile(target, content, old.mode);
+}
+
+}  // namespace tickora::platform

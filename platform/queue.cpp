@@ -1,0 +1,217 @@
+// The message queue, window timers and the message loop.
+#include "platform/clock.h"
+#include "platform/layer_state.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace tickora::platform {
+namespace detail {
+
+LayerState& state() {
+    static LayerState layer;
+    return layer;
+}
+
+void resetState() {
+    LayerState& layer = state();
+    layer.windows.clear();
+    layer.classes.clear();
+    layer.nextWindow = 1;
+    layer.timers.clear();
+    layer.menus.clear();
+    layer.nextMenu = 1;
+    layer.activeWindow = noWindow;
+    layer.cursor = Cursor::arrow;
+    layer.quitPending = false;
+    layer.quitCode = 0;
+    layer.timersRefused = false;
+    layer.keysHeld.clear();
+    layer.openMenu = nullptr;
+    std::lock_guard lock(layer.postedMutex);
+    layer.posted.clear();
+}
+
+namespace {
+
+std::unique_ptr<Backend>& installedBackend() {
+    static std::unique_ptr<Backend> instance;
+    return instance;
+}
+
+bool takePosted(Message& message) {
+    LayerState& layer = state();
+    std::lock_guard lock(layer.postedMutex);
+    if (layer.posted.empty()) {
+        return false;
+    }
+    message = layer.posted.front();
+    layer.posted.pop_front();
+    return true;
+}
+
+TimerRecord* earliestTimer() {
+    std::vector<TimerRecord>& timers = state().timers;
+    auto earliest = std::min_element(timers.begin(), timers.end(), [](const TimerRecord& a, const TimerRecord& b) {
+        return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+    });
+    return earliest == timers.end() ? nullptr : &*earliest;
+}
+
+// The next message without waiting: posted messages first, then the quit
+// message, then a timer that is due. Like the original platform, timer
+// messages are not queued up: a late timer gives one message, not a burst.
+}  // namespace
+
+bool peekNext(Message& message) {
+    if (takePosted(message)) {
+        return true;
+    }
+    LayerState& layer = state();
+    if (layer.quitPending) {
+        layer.quitPending = false;
+        message = Message{noWindow, WM_QUIT, static_cast<WParam>(layer.quitCode), 0};
+        return true;
+    }
+    TimerRecord* timer = earliestTimer();
+    const std::int64_t now = clock().steadyMilliseconds();
+    if (timer && timer->due <= now) {
+        message = Message{timer->window, WM_TIMER, timer->timer, 0};
+        timer->due += timer->interval;
+        if (timer->due <= now) {
+            timer->due = now + timer->interval;
+        }
+        return true;
+    }
+    return false;
+}
+
+std::optional<std::int64_t> nextDeadline() {
+    const TimerRecord* timer = earliestTimer();
+    return timer ? std::optional<std::int64_t>(timer->due) : std::nullopt;
+}
+
+WindowRecord* findWindowRecord(WindowHandle window) {
+    auto found = state().windows.find(window);
+    return found == state().windows.end() ? nullptr : found->second.get();
+}
+
+bool pumpOnce() {
+    Message message;
+    if (peekNext(message)) {
+        if (message.message == WM_QUIT) {
+            postQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        translateMessage(message);
+        dispatchMessage(message);
+        return true;
+    }
+    backend().wait(nextDeadline());
+    return true;
+}
+
+}  // namespace detail
+
+using detail::state;
+
+void installBackend(std::unique_ptr<Backend> newBackend) { detail::installedBackend() = std::move(newBackend); }
+
+Backend& backend() {
+    assert(detail::installedBackend() && "a backend is installed before the layer is used");
+    return *detail::installedBackend();
+}
+
+LResult sendMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
+    if (window & foreignWindowBit) {
+        // Another program's window understands only system commands, carried
+        // to it as a client message of the window system.
+        if (message == WM_SYSCOMMAND) {
+            backend().sendForeignSystemCommand(window, wParam);
+        }
+        return 0;
+    }
+    detail::WindowRecord* record = detail::findWindowRecord(window);
+    if (!record || !record->procedure) {
+        return 0;
+    }
+    return record->procedure(window, message, wParam, lParam);
+}
+
+bool postMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
+    {
+        std::lock_guard lock(state().postedMutex);
+        state().posted.push_back(Message{window, message, wParam, lParam});
+    }
+    backend().wake();
+    return true;
+}
+
+void postQuitMessage(int exitCode) {
+    state().quitPending = true;
+    state().quitCode = exitCode;
+}
+
+bool getMessage(Message& message) {
+    while (!detail::peekNext(message)) {
+        backend().wait(detail::nextDeadline());
+    }
+    return message.message != WM_QUIT;
+}
+
+void translateMessage(const Message& message) {
+    // A key that types a character also gives a character message; the view
+    // puts the character, if any, in lParam of the key message.
+    if ((message.message == WM_KEYDOWN) && message.lParam > 0) {
+        postMessage(message.window, WM_CHAR, static_cast<WParam>(message.lParam), 0);
+    }
+}
+
+LResult dispatchMessage(const Message& message) {
+    if (message.window == noWindow) {
+        return 0;
+    }
+    if (message.message == WM_TIMER) {
+        // A timer killed after its message was taken delivers nothing.
+        const auto& timers = state().timers;
+        const bool alive = std::any_of(timers.begin(), timers.end(), [&](const detail::TimerRecord& timer) {
+            return timer.window == message.window && timer.timer == message.wParam;
+        });
+        if (!alive) {
+            return 0;
+        }
+    }
+    return sendMessage(message.window, message.message, message.wParam, message.lParam);
+}
+
+int runMessageLoop() {
+    Message message;
+    while (getMessage(message)) {
+        translateMessage(message);
+        dispatchMessage(message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+bool setTimer(WindowHandle window, std::uintptr_t timer, std::uint32_t milliseconds) {
+    if (state().timersRefused || !detail::findWindowRecord(window) || milliseconds == 0) {
+        return false;
+    }
+    killTimer(window, timer);
+    const std::int64_t now = clock().steadyMilliseconds();
+    state().timers.push_back(detail::TimerRecord{window, timer, milliseconds, now + milliseconds,
+                                                 state().nextTimerSequence++});
+    backend().wake();
+    return true;
+}
+
+bool killTimer(WindowHandle window, std::uintptr_t timer) {
+    auto& timers = state().timers;
+    const auto before = timers.size();
+    std::erase_if(timers, [&](const detail::TimerRecord& record) {
+        return record.window == window && record.timer == timer;
+    });
+    return timers.size() != before;
+}
+
+}  // namespace tickora::platform

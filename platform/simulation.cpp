@@ -1,0 +1,419 @@
+#include "platform/simulation.h"
+
+#include "platform/layer_state.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace tickora::platform {
+namespace {
+
+// Thrown on the program thread to unwind a program that is still running
+// when its simulation ends.
+struct SimulationStopped {};
+
+}  // namespace
+
+struct Simulation::Shared {
+    explicit Shared(Options chosen) : options(chosen), startLocal(localMilliseconds(chosen.start)) {}
+
+    Options options;
+    std::mutex mutex;
+    std::condition_variable turnChanged;
+    bool programsTurn = false;
+    bool stopping = false;
+    bool finished = false;
+    int exitCode = 0;
+    std::thread thread;
+
+    std::int64_t now = 0;     // virtual steady milliseconds
+    std::int64_t target = 0;  // the program runs until `now` reaches this
+    std::int64_t startLocal;  // local milliseconds at the start
+    std::int64_t localOffset = 0;
+    std::deque<std::function<void()>> actions;
+
+    std::function<void(MessageBoxState&)> boxReactor;
+    std::function<void(MenuState&)> menuReactor;
+    std::vector<ShownBox> boxes;
+    std::vector<MessageBoxState*> openBoxes;
+    std::vector<std::string> documents;
+    std::vector<std::string> foreignClasses;
+    std::vector<std::pair<std::string, std::uintptr_t>> foreignCommands;
+    std::map<WindowHandle, int> raises;
+    std::map<WindowHandle, bool> flashed;
+    std::map<WindowHandle, bool> moveArmed;
+    Cursor cursor = Cursor::arrow;
+    Point cursorPosition{500, 500};
+    int beeps = 0;
+
+    // Test thread: give the turn to the program and wait until it is back.
+    void runProgram() {
+        std::unique_lock lock(mutex);
+        if (finished) {
+            actions.clear();
+            return;
+        }
+        programsTurn = true;
+        turnChanged.notify_all();
+        turnChanged.wait(lock, [&] { return !programsTurn; });
+    }
+
+    // Program thread: give the turn to the test and wait until it is back.
+    void yieldToTest() {
+        std::unique_lock lock(mutex);
+        programsTurn = false;
+        turnChanged.notify_all();
+        turnChanged.wait(lock, [&] { return programsTurn; });
+        if (stopping) {
+            throw SimulationStopped{};
+        }
+    }
+};
+
+class Simulation::Clock final : public ClockSource {
+public:
+    explicit Clock(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+    std::int64_t steadyMilliseconds() const override { return shared_->now; }
+    LocalTime localTime() const override {
+        return localTimeAt(shared_->startLocal + shared_->now + shared_->localOffset);
+    }
+    bool setLocalTime(const LocalTime& time) override {
+        shared_->localOffset = localMilliseconds(time) - shared_->startLocal - shared_->now;
+        return true;
+    }
+
+private:
+    std::shared_ptr<Shared> shared_;
+};
+
+namespace {
+
+class SimulatedView final : public WindowView {
+public:
+    SimulatedView(std::shared_ptr<Simulation::Shared> shared, WindowHandle window)
+        : shared_(std::move(shared)), window_(window) {}
+    void setGeometry(const Rect&) override {}
+    void setVisible(bool, bool) override {}
+    void setText(const std::string&) override {}
+    void setStyle(std::uint32_t) override {}
+    void setIconic(bool) override {}
+    void raise() override { ++shared_->raises[window_]; }
+    void setTopmost(bool) override {}
+    void setFlashed(bool flashed) override { shared_->flashed[window_] = flashed; }
+    void repaint() override {}
+    void startSystemMove(MoveBy) override { shared_->moveArmed[window_] = true; }
+
+private:
+    std::shared_ptr<Simulation::Shared> shared_;
+    WindowHandle window_;
+};
+
+}  // namespace
+
+class Simulation::Backend final : public platform::Backend {
+public:
+    explicit Backend(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+
+    std::unique_ptr<WindowView> createView(WindowHandle window, const std::string&, const std::string&) override {
+        return std::make_unique<SimulatedView>(shared_, window);
+    }
+
+    void wait(std::optional<std::int64_t> deadline) override {
+        Shared& shared = *shared_;
+        for (;;) {
+            if (!shared.actions.empty()) {
+                std::function<void()> action = std::move(shared.actions.front());
+                shared.actions.pop_front();
+                action();
+                return;
+            }
+            if (deadline && *deadline <= shared.target) {
+                shared.now = std::max(shared.now, *deadline);
+                return;
+            }
+            shared.now = std::max(shared.now, shared.target);
+            shared.yieldToTest();
+        }
+    }
+
+    void wake() override {}
+
+    int systemMetric(Metric metric) override {
+        switch (metric) {
+            case Metric::screenWidth:
+                return shared_->options.screenWidth;
+            case Metric::screenHeight:
+                return shared_->options.screenHeight;
+            case Metric::captionHeight:
+                return shared_->options.captionHeight;
+        }
+        return 0;
+    }
+    FontMetrics captionFont() override { return shared_->options.captionFont; }
+    Point cursorPos() override { return shared_->cursorPosition; }
+    bool keyDown(std::uintptr_t) override { return false; }
+    void showCursor(Cursor cursor) override { shared_->cursor = cursor; }
+    void beep() override { ++shared_->beeps; }
+
+    void openMessageBox(MessageBoxState& box) override {
+        shared_->boxes.push_back(ShownBox{box.text, box.title, box.flags, box.owner, 0});
+        shared_->openBoxes.push_back(&box);
+        if (shared_->boxReactor) {
+            shared_->boxReactor(box);
+        }
+    }
+    void closeMessageBox(MessageBoxState& box) override {
+        auto& open = shared_->openBoxes;
+        open.erase(std::remove(open.begin(), open.end(), &box), open.end());
+        for (auto shown = shared_->boxes.rbegin(); shown != shared_->boxes.rend(); ++shown) {
+            if (shown->result == 0 && shown->text == box.text && shown->title == box.title) {
+                shown->result = box.result;
+                break;
+            }
+        }
+    }
+    void openMenu(MenuState& menu, Point) override {
+        if (shared_->menuReactor) {
+            shared_->menuReactor(menu);
+        }
+    }
+    void closeMenu(MenuState&) override {}
+
+    WindowHandle findForeignWindow(const std::string& className) override {
+        const auto& classes = shared_->foreignClasses;
+        const auto found = std::find(classes.begin(), classes.end(), className);
+        return found == classes.end() ? noWindow
+                                      : foreignWindowBit | static_cast<WindowHandle>(found - classes.begin());
+    }
+    void sendForeignSystemCommand(WindowHandle window, std::uintptr_t command) override {
+        const std::size_t index = window & ~foreignWindowBit;
+        if (index < shared_->foreignClasses.size()) {
+            shared_->foreignCommands.emplace_back(shared_->foreignClasses[index], command);
+        }
+    }
+    bool openDocument(const std::string& path) override {
+        shared_->documents.push_back(path);
+        return true;
+    }
+
+private:
+    std::shared_ptr<Shared> shared_;
+};
+
+Simulation::Simulation(Options options) : shared_(std::make_shared<Shared>(options)) {
+    detail::resetState();
+    installBackend(std::make_unique<Backend>(shared_));
+    installClock(std::make_unique<Clock>(shared_));
+}
+
+Simulation::~Simulation() {
+    if (shared_->thread.joinable()) {
+        if (!shared_->finished) {
+            endSession();
+        }
+        if (!shared_->finished) {
+            std::unique_lock lock(shared_->mutex);
+            shared_->stopping = true;
+            shared_->programsTurn = true;
+            shared_->turnChanged.notify_all();
+        }
+        shared_->thread.join();
+    }
+    detail::resetState();
+}
+
+void Simulation::start(std::function<int()> entry) {
+    std::shared_ptr<Shared> shared = shared_;
+    shared->thread = std::thread([shared, entry = std::move(entry)] {
+        {
+            std::unique_lock lock(shared->mutex);
+            shared->turnChanged.wait(lock, [&] { return shared->programsTurn; });
+        }
+        int code = 0;
+        try {
+            code = entry();
+        } catch (const SimulationStopped&) {
+            code = -1;
+        }
+        std::lock_guard lock(shared->mutex);
+        shared->finished = true;
+        shared->exitCode = code;
+        shared->programsTurn = false;
+        shared->turnChanged.notify_all();
+    });
+    shared_->runProgram();
+}
+
+void Simulation::runFor(std::int64_t milliseconds) {
+    shared_->target = shared_->now + milliseconds;
+    shared_->runProgram();
+}
+
+void Simulation::act(std::function<void()> action) {
+    shared_->actions.push_back(std::move(action));
+    shared_->runProgram();
+}
+
+bool Simulation::finished() const { return shared_->finished; }
+int Simulation::exitCode() const { return shared_->exitCode; }
+
+void Simulation::onMessageBox(std::function<void(MessageBoxState&)> reactor) {
+    shared_->boxReactor = std::move(reactor);
+}
+void Simulation::onMenu(std::function<void(MenuState&)> reactor) { shared_->menuReactor = std::move(reactor); }
+
+void Simulation::clickCaption(WindowHandle window, std::uintptr_t hitTest) {
+    act([this, window, hitTest] {
+        const LParam at = makeLParam(shared_->cursorPosition.x, shared_->cursorPosition.y);
+        if (getActiveWindow() != window) {
+            postMessage(window, WM_MOUSEACTIVATE, window, 0);
+        }
+        postMessage(window, WM_NCLBUTTONDOWN, hitTest, at);
+        if (getActiveWindow() != window) {
+            reportWindowActivated(window, true, true);
+        }
+        // The button comes up without the mouse having moved, so no drag
+        // takes place.
+        shared_->moveArmed[window] = false;
+        postMessage(window, WM_NCLBUTTONUP, hitTest, at);
+    });
+}
+
+void Simulation::doubleClickCaption(WindowHandle window) {
+    clickCaption(window);
+    act([this, window] {
+        const LParam at = makeLParam(shared_->cursorPosition.x, shared_->cursorPosition.y);
+        postMessage(window, WM_NCLBUTTONDBLCLK, HTCAPTION, at);
+        postMessage(window, WM_NCLBUTTONUP, HTCAPTION, at);
+    });
+}
+
+void Simulation::rightClickCaption(WindowHandle window) {
+    act([this, window] {
+        const LParam at = makeLParam(shared_->cursorPosition.x, shared_->cursorPosition.y);
+        postMessage(window, WM_NCRBUTTONDOWN, HTCAPTION, at);
+        postMessage(window, WM_NCRBUTTONUP, HTCAPTION, at);
+    });
+}
+
+void Simulation::dragCaption(WindowHandle window, int dx, int dy) {
+    act([this, window] {
+        shared_->moveArmed[window] = false;
+        const LParam at = makeLParam(shared_->cursorPosition.x, shared_->cursorPosition.y);
+        postMessage(window, WM_NCLBUTTONDOWN, HTCAPTION, at);
+    });
+    // The window manager moves the window only when the program let it.
+    act([this, window, dx, dy] {
+        if (shared_->moveArmed[window]) {
+            const Rect rect = getWindowRect(window);
+            reportWindowMoved(window, Point{rect.left + dx, rect.top + dy});
+            shared_->moveArmed[window] = false;
+        }
+    });
+}
+
+void Simulation::activateByKeyboard(WindowHandle window) {
+    act([window] { reportWindowActivated(window, true, false); });
+}
+
+void Simulation::openSystemMenu(WindowHandle window) {
+    act([this, window] {
+        const LParam at = makeLParam(shared_->cursorPosition.x, shared_->cursorPosition.y);
+        postMessage(window, WM_NCLBUTTONDOWN, HTSYSMENU, at);
+    });
+}
+
+namespace {
+
+int indexOfCommand(const MenuState& menu, std::uintptr_t command) {
+    for (std::size_t index = 0; index < menu.items.size(); ++index) {
+        if (!(menu.items[index].flags & MF_SEPARATOR) && menu.items[index].command == command) {
+            return static_cast<int>(index);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool Simulation::chooseInOpenMenu(std::uintptr_t command) {
+    bool chosen = false;
+    act([&] {
+        MenuState* menu = openMenu();
+        if (!menu) {
+            return;
+        }
+        const int index = indexOfCommand(*menu, command);
+        if (index < 0) {
+            closeMenu(*menu);
+            return;
+        }
+        chooseMenuItem(*menu, index);
+        chosen = true;
+    });
+    return chosen;
+}
+
+bool Simulation::chooseSystemCommand(WindowHandle window, std::uintptr_t command) {
+    openSystemMenu(window);
+    return chooseInOpenMenu(command);
+}
+
+void Simulation::pressF1InMenu(WindowHandle window, std::uintptr_t command, int position) {
+    openSystemMenu(window);
+    act([command, position] {
+        MenuState* menu = openMenu();
+        if (!menu) {
+            return;
+        }
+        highlightMenuItem(*menu, command != 0 ? indexOfCommand(*menu, command) : position);
+        pressMenuKey(*menu, VK_F1);
+    });
+}
+
+void Simulation::moveCursor(Point point) {
+    act([this, point] { shared_->cursorPosition = point; });
+}
+
+void Simulation::moveByOtherProgram(WindowHandle window, Point topLeft) {
+    act([window, topLeft] { reportWindowMoved(window, topLeft); });
+}
+
+void Simulation::endSession() {
+    act([] { reportEndSession(); });
+}
+
+void Simulation::addForeignWindow(const std::string& className) { shared_->foreignClasses.push_back(className); }
+
+void Simulation::refuseTimers(bool refuse) { detail::state().timersRefused = refuse; }
+
+void Simulation::setScreenSize(int width, int height) {
+    shared_->options.screenWidth = width;
+    shared_->options.screenHeight = height;
+}
+
+MessageBoxState* Simulation::topMessageBox() const {
+    return shared_->openBoxes.empty() ? nullptr : shared_->openBoxes.back();
+}
+
+const std::vector<Simulation::ShownBox>& Simulation::messageBoxes() const { return shared_->boxes; }
+const std::vector<std::string>& Simulation::documentsOpened() const { return shared_->documents; }
+const std::vector<std::pair<std::string, std::uintptr_t>>& Simulation::foreignCommands() const {
+    return shared_->foreignCommands;
+}
+int Simulation::raiseCount(WindowHandle window) const {
+    const auto found = shared_->raises.find(window);
+    return found == shared_->raises.end() ? 0 : found->second;
+}
+int Simulation::beepCount() const { return shared_->beeps; }
+bool Simulation::isFlashed(WindowHandle window) const {
+    const auto found = shared_->flashed.find(window);
+    return found != shared_->flashed.end() && found->second;
+}
+Cursor Simulation::cursorShown() const { return shared_->cursor; }
+std::int64_t Simulation::now() const { return shared_->now; }
+
+}  // namespace tickora::platform

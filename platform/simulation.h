@@ -1,0 +1,119 @@
+// Simulation mode: the real program and the real layer on a virtual clock,
+// driven by a test that acts where a person would.
+//
+// The program runs on a thread of its own; the test thread and the program
+// thread take turns, so exactly one of them runs at any moment and the test
+// may read the layer's state whenever it has the turn. Running to a virtual
+// time delivers every due timer message in order, instantly: a simulated
+// week of ticks takes seconds.
+//
+//     Simulation sim({.start = *parseLocalTime("1994-07-07 15:04:00")});
+//     sim.onMessageBox([](MessageBoxState& box) { pressMessageBoxButton(box, IDOK); });
+//     sim.start(programEntry);
+//     sim.runFor(60'000);
+//     sim.chooseSystemCommand(window, 1);
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tickora::platform {
+
+class Simulation {
+public:
+    struct Options {
+        LocalTime start = *parseLocalTime("1994-07-07 15:04:00");
+        int screenWidth = 1024;
+        int screenHeight = 768;
+        int captionHeight = 20;
+        FontMetrics captionFont{7, 16};
+    };
+
+    // A record of something the program showed or did, for the test to read.
+    struct ShownBox {
+        std::string text;
+        std::string title;
+        std::uint32_t flags = 0;
+        WindowHandle owner = noWindow;
+        int result = 0;
+    };
+
+    explicit Simulation(Options options);
+    ~Simulation();  // ends a program still running, as the end of the session does
+    Simulation(const Simulation&) = delete;
+    Simulation& operator=(const Simulation&) = delete;
+
+    // Starts the program's entry on the program thread and runs it until it
+    // waits with nothing due at the start time (or ends).
+    void start(std::function<int()> entry);
+    // Runs the program until the virtual clock has moved on by `milliseconds`.
+    void runFor(std::int64_t milliseconds);
+    // Runs `action` on the program thread at the current virtual time, then
+    // lets the program settle (handle what the action caused).
+    void act(std::function<void()> action);
+
+    bool finished() const;
+    int exitCode() const;
+
+    // Reactions the program thread runs as things open; each may act at once
+    // (press a button, choose an item) or leave it open for a later act().
+    void onMessageBox(std::function<void(MessageBoxState&)> reactor);
+    void onMenu(std::function<void(MenuState&)> reactor);
+
+    // What the person does.
+    void clickCaption(WindowHandle window, std::uintptr_t hitTest = HTCAPTION);
+    void doubleClickCaption(WindowHandle window);
+    void rightClickCaption(WindowHandle window);
+    // Presses on the caption, moves the window by (dx, dy) while the button
+    // is held, and releases it.
+    void dragCaption(WindowHandle window, int dx, int dy);
+    void activateByKeyboard(WindowHandle window);
+    void openSystemMenu(WindowHandle window);
+    // Opens the system menu and chooses the item of `command`; false when the
+    // menu has no such item (the menu is then closed).
+    bool chooseSystemCommand(WindowHandle window, std::uintptr_t command);
+    // Opens the system menu, highlights the item of `command` (or the item
+    // at `position` when command is 0) and presses F1.
+    void pressF1InMenu(WindowHandle window, std::uintptr_t command, int position = -1);
+    void moveCursor(Point point);
+    // Another program (or the window manager) moves the window.
+    void moveByOtherProgram(WindowHandle window, Point topLeft);
+    void endSession();
+
+    // The desktop around the program.
+    void addForeignWindow(const std::string& className);
+    void refuseTimers(bool refuse);
+    void setScreenSize(int width, int height);
+
+    // The message box open on top, if any (act on it with act()).
+    MessageBoxState* topMessageBox() const;
+    // Chooses the item of `command` in the open menu; false when none is open
+    // or it has no such item.
+    bool chooseInOpenMenu(std::uintptr_t command);
+
+    // What the program did.
+    const std::vector<ShownBox>& messageBoxes() const;
+    const std::vector<std::string>& documentsOpened() const;
+    const std::vector<std::pair<std::string, std::uintptr_t>>& foreignCommands() const;
+    int raiseCount(WindowHandle window) const;
+    int beepCount() const;
+    bool isFlashed(WindowHandle window) const;
+    Cursor cursorShown() const;
+    std::int64_t now() const;  // virtual steady milliseconds since the start
+
+    struct Shared;
+    class Backend;
+    class Clock;
+
+private:
+    std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace tickora::platform

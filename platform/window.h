@@ -1,0 +1,115 @@
+// Windows, messages, timers and the message loop: the services the program's
+// window procedures are written against.
+//
+// Everything here runs on the program's one window thread, except
+// postMessage, which any thread may call. Messages sent with sendMessage go
+// straight to the window procedure; posted messages and timer messages wait
+// in the queue until getMessage takes them. A modal window (a message box, a
+// dialog, an open menu) runs a nested loop of the same getMessage, so timer
+// messages keep arriving while it is up.
+#pragma once
+
+#include "platform/constants.h"
+#include "platform/types.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tickora::platform {
+
+struct Message {
+    WindowHandle window = noWindow;
+    std::uint32_t message = 0;
+    WParam wParam = 0;
+    LParam lParam = 0;
+};
+
+struct WindowClass {
+    std::string name;
+    WindowProcedure procedure = nullptr;
+    std::uint32_t style = 0;  // CS_* bits
+    std::string icon;         // icon resource name
+};
+
+// Window classes and windows.
+bool registerClass(const WindowClass& windowClass);
+// Creates a top-level window and sends it WM_CREATE; noWindow when the class
+// is unknown or WM_CREATE answered -1.
+WindowHandle createWindow(std::string_view className, std::string_view title, std::uint32_t style, int x, int y,
+                          int width, int height);
+// Sends WM_DESTROY, stops the window's timers and removes it.
+bool destroyWindow(WindowHandle window);
+bool isWindow(WindowHandle window);
+
+// Messages.
+LResult sendMessage(WindowHandle window, std::uint32_t message, WParam wParam = 0, LParam lParam = 0);
+// Thread-safe; wakes the loop. A message for a window that is gone by the
+// time it is taken is dropped.
+bool postMessage(WindowHandle window, std::uint32_t message, WParam wParam = 0, LParam lParam = 0);
+void postQuitMessage(int exitCode);
+// Waits for the next message; false when it is WM_QUIT (its code in wParam).
+bool getMessage(Message& message);
+void translateMessage(const Message& message);
+LResult dispatchMessage(const Message& message);
+// The default handling of every message a procedure does not handle itself.
+LResult defWindowProc(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);
+// getMessage, translateMessage and dispatchMessage until the quit message;
+// returns its exit code.
+int runMessageLoop();
+
+// Window timers: a WM_TIMER message with the timer number every interval.
+// False when the timer cannot be started.
+bool setTimer(WindowHandle window, std::uintptr_t timer, std::uint32_t milliseconds);
+bool killTimer(WindowHandle window, std::uintptr_t timer);
+
+// Showing, placing and styling.
+bool showWindow(WindowHandle window, Show command);  // true when it was visible before
+bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint);
+bool setWindowPos(WindowHandle window, ZOrder order, int x, int y, int width, int height, std::uint32_t flags);
+Rect getWindowRect(WindowHandle window);
+void setWindowText(WindowHandle window, std::string_view ansiText);  // Windows-1252 bytes
+std::string getWindowText(WindowHandle window);
+void setWindowStyle(WindowHandle window, std::uint32_t style);
+std::uint32_t getWindowStyle(WindowHandle window);
+bool isIconic(WindowHandle window);
+bool isWindowVisible(WindowHandle window);
+void invalidateWindow(WindowHandle window, bool erase);
+void updateWindow(WindowHandle window);
+// Draws the caption in its flashed colours when `invert`, in its normal ones
+// otherwise; while flashed the window also asks the desktop for attention.
+bool flashWindow(WindowHandle window, bool invert);
+WindowHandle getActiveWindow();
+
+// The system menu of a window and its items.
+MenuHandle getSystemMenu(WindowHandle window);
+bool deleteMenu(MenuHandle menu, std::uint32_t item, std::uint32_t flags);
+bool appendMenu(MenuHandle menu, std::uint32_t flags, std::uintptr_t command, std::string_view ansiText);
+// The previous state (MF_CHECKED or MF_UNCHECKED), or -1 when there is no such item.
+int checkMenuItem(MenuHandle menu, std::uintptr_t command, std::uint32_t flags);
+
+// Message boxes run modally; the result is the button chosen (IDOK, ...).
+int messageBox(WindowHandle owner, std::string_view ansiText, std::string_view ansiTitle, std::uint32_t flags);
+// The same with an icon resource of the program in place of the standard icon.
+int messageBoxWithIcon(WindowHandle owner, std::string_view ansiText, std::string_view ansiTitle,
+                       std::uint32_t flags, std::string_view icon);
+// The desktop's bell.
+void messageBeep();
+
+// Metrics and input state.
+int getSystemMetrics(Metric metric);
+// Average character width and character height of the caption font.
+struct FontMetrics {
+    int averageCharWidth = 0;
+    int height = 0;
+};
+FontMetrics captionFontMetrics();
+Cursor setCursor(Cursor cursor);  // the cursor shown before
+Point getCursorPos();
+bool isKeyDown(std::uintptr_t virtualKey);
+
+// A top-level window of this or another program whose class is `className`
+// (any title); noWindow when there is none.
+WindowHandle findWindow(std::string_view className);
+
+}  // namespace tickora::platform

@@ -1,0 +1,95 @@
+// The windows of other programs on an X11 desktop, and the X server's idle
+// time: what the layer answers when the program asks about windows that are
+// not its own (find by class, active window, maximised, minimised, window at
+// a point, send a system command) and how long the person has not touched
+// keyboard or mouse.
+//
+// How the Windows notions map onto X11:
+//  - a top-level window is a managed client: a window carrying WM_CLASS that
+//    is a child of the root or, under a reparenting window manager, sits
+//    inside such a child (its frame);
+//  - the class name of a window is the class part of WM_CLASS (the second of
+//    its two strings), compared exactly, with case;
+//  - the active window is _NET_ACTIVE_WINDOW on the root;
+//  - maximised means _NET_WM_STATE holds both _NET_WM_STATE_MAXIMIZED_VERT
+//    and _NET_WM_STATE_MAXIMIZED_HORZ;
+//  - minimised means WM_STATE is IconicState or _NET_WM_STATE holds
+//    _NET_WM_STATE_HIDDEN;
+//  - the window rectangle is that of the window's frame, decorations included
+//    (the child of the root that holds it);
+//  - a system command travels as a ClientMessage of type _TICKORA_SYSCOMMAND,
+//    format 32, the command in the first of its longs. The program answers the
+//    same message for its own windows (platform/qt/system_command_filter.h).
+//
+// The desktop keeps its own connection to the X server, opened on first use.
+// Without a display (DISPLAY unset, the server unreachable, or the server gone
+// away since) every call answers "nothing" or false at once.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tickora::platform::x11 {
+
+using NativeWindow = unsigned long;  // an X window id
+
+class Connection;
+
+// The name of the client message that carries a system command.
+inline constexpr std::string_view systemCommandAtomName = "_TICKORA_SYSCOMMAND";
+
+class Desktop {
+public:
+    // The process's desktop, on the display named by DISPLAY.
+    static Desktop& instance();
+
+    // A desktop of its own on the display DISPLAY names when it is first used.
+    // Tests make their own so that each meets the display it set up.
+    Desktop();
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // True while the connection to the X server is usable.
+    bool available();
+
+    // The topmost top-level window whose class name is `className`; nothing
+    // when there is none. Windows that are not mapped (withdrawn or iconic)
+    // count too. An empty name finds nothing, although some windows (the
+    // window manager's own) carry an empty class.
+    std::optional<NativeWindow> findByClass(std::string_view className);
+    // The class part of the window's WM_CLASS; empty when it has none or the
+    // window does not exist.
+    std::string className(NativeWindow window);
+    std::optional<NativeWindow> activeWindow();
+    bool isMaximized(NativeWindow window);
+    bool isMinimized(NativeWindow window);
+    // The top-level client shown at a screen point: the client under the point
+    // or, on a frame's decorations, the client of that frame.
+    std::optional<NativeWindow> clientAt(int x, int y);
+    // The screen rectangle of the window's frame.
+    std::optional<Rect> frameRect(NativeWindow window);
+    // Sends the system command to the window; false when the window does not
+    // exist or there is no display. The wire carries 32 bits of the command.
+    bool sendSystemCommand(NativeWindow window, std::uintptr_t command);
+    // Milliseconds since the last keyboard or mouse input anywhere on the
+    // display (the XScreenSaver extension); nothing without that extension.
+    std::optional<std::uint64_t> idleMilliseconds();
+
+private:
+    // The open connection, opened on first use; null when there is none.
+    // Called with mutex_ held.
+    Connection* connection();
+
+    std::mutex mutex_;
+    std::unique_ptr<Connection> connection_;
+    bool connectTried_ = false;
+};
+
+}  // namespace tickora::platform::x11

@@ -1,0 +1,165 @@
+// The clock window: its size, its place and how it is defended, the focus,
+// hiding on a right click, minimising and restoring.
+#include "display/caption.h"
+#include "shell/shell_state.h"
+#include "support/program_fixture.h"
+
+namespace tickora::test {
+namespace {
+
+using namespace platform;
+
+using MainWindowTest = ProgramTest;
+
+TEST_F(MainWindowTest, WidthFollowsTheCaptionAndTheSystemBox) {
+    Simulation& sim = start();
+    sim.runFor(200);  // the first housekeeping tick lays the window out
+    // " 3:04 PM Thu 7/07/94  " counts 22 + 2; +1 for the system box, +2 on a
+    // screen wider than 640 pixels: 27 average characters of 7 pixels.
+    EXPECT_EQ(getWindowText(window()), " 3:04 PM Thu 7/07/94  ");
+    EXPECT_EQ(getWindowRect(window()).width(), 27 * 7);
+    EXPECT_EQ(getWindowRect(window()).right, 1014);
+    EXPECT_EQ(getWindowRect(window()).height(), 20);
+
+    sim.doubleClickCaption(window());
+    EXPECT_EQ(settings().systemBox, 0);
+    EXPECT_EQ(getWindowStyle(window()) & WS_SYSMENU, 0u);
+    EXPECT_EQ(getWindowRect(window()).width(), 24 * 7);
+    EXPECT_EQ(getWindowRect(window()).right, 1014);
+
+    sim.doubleClickCaption(window());
+    EXPECT_EQ(settings().systemBox, 1);
+    EXPECT_NE(getWindowStyle(window()) & WS_SYSMENU, 0u);
+    EXPECT_EQ(getWindowRect(window()).width(), 27 * 7);
+}
+
+TEST_F(MainWindowTest, NarrowScreenGetsNoExtraWidth) {
+    Simulation& sim = start({.screenWidth = 640, .screenHeight = 480});
+    sim.runFor(200);
+    EXPECT_EQ(getWindowRect(window()).width(), 25 * 7);
+}
+
+// Who moved the window, and whether the move stays.
+TEST_F(MainWindowTest, MovesThatStayAndMovesThatAreUndone) {
+    struct Case {
+        const char* name;
+        std::uint16_t antiCascade, lockLocation;
+        bool byDrag;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"another program, anti-cascade on", 1, 0, false, false},
+        {"another program, anti-cascade off", 0, 0, false, true},
+        {"a drag, location not locked", 1, 0, true, true},
+        {"a drag, location locked", 1, 1, true, false},
+        {"a drag, locked but anti-cascade off", 0, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeConfiguration([&](Settings& record) {
+            record.antiCascade = c.antiCascade;
+            record.lockLocation = c.lockLocation;
+        });
+        Simulation& sim = start();
+        sim.runFor(1000);
+        const Rect before = getWindowRect(window());
+        if (c.byDrag) {
+            sim.dragCaption(window(), -100, 50);
+        } else {
+            sim.moveByOtherProgram(window(), Point{before.left - 100, before.top + 50});
+        }
+        sim.runFor(1000);
+        const Rect after = getWindowRect(window());
+        if (c.stays) {
+            EXPECT_EQ(after.left, before.left - 100);
+            EXPECT_EQ(after.top, before.top + 50);
+            EXPECT_EQ(settings().xPos, before.right - 100);
+            EXPECT_EQ(settings().yPos, before.top + 50);
+        } else {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(settings().xPos, before.right);
+        }
+        sim.endSession();
+        releaseInstanceLock();
+    }
+}
+
+TEST_F(MainWindowTest, KeyboardActivationGivesTheFocusBackAClickKeepsIt) {
+    Simulation& sim = start();
+    sim.runFor(1500);  // past the guard that the first layout's command set
+    EXPECT_EQ(shell().clickGuard, 0);
+    sim.activateByKeyboard(window());
+    // Hidden and shown again without activation: still shown, and the
+    // activation did not stand.
+    EXPECT_TRUE(isWindowVisible(window()));
+    EXPECT_NE(getActiveWindow(), window());
+
+    sim.clickCaption(window());
+    EXPECT_EQ(getActiveWindow(), window());
+    EXPECT_NE(shell().clickGuard, 0);
+    sim.runFor(1000);
+    EXPECT_EQ(shell().clickGuard, 0);  // five 200-ms ticks later it has run out
+}
+
+TEST_F(MainWindowTest, RightClickHidesForMoreThanSixWholeSeconds) {
+    Simulation& sim = start();
+    sim.runFor(1000);
+    sim.rightClickCaption(window());
+    EXPECT_FALSE(isWindowVisible(window()));
+    EXPECT_EQ(settings().stayInFront, 0);
+    const int raisesWhileHidden = sim.raiseCount(window());
+    sim.runFor(6900);
+    EXPECT_FALSE(isWindowVisible(window()));
+    EXPECT_EQ(sim.raiseCount(window()), raisesWhileHidden);
+    sim.runFor(200);  // 7.1 s: seven whole seconds have passed
+    EXPECT_TRUE(isWindowVisible(window()));
+    EXPECT_EQ(settings().stayInFront, 1);
+}
+
+TEST_F(MainWindowTest, MinimiseShowsAnIconAndRestoreRecreatesTheWindowWhereItWas) {
+    Simulation& sim = start();
+    sim.runFor(1000);
+    const Rect before = getWindowRect(window());
+    const WindowHandle first = window();
+    sim.act([&] { postMessage(first, WM_SYSCOMMAND, SC_MINIMIZE, 0); });
+    EXPECT_TRUE(isIconic(first));
+    EXPECT_EQ(getWindowText(first), "Tickora");
+    EXPECT_EQ(profileValue("xPos"), std::to_string(before.right));
+    EXPECT_EQ(profileValue("yPos"), std::to_string(before.top));
+
+    sim.runFor(120'000);  // the caption stays the icon's title meanwhile
+    EXPECT_EQ(getWindowText(first), "Tickora");
+    sim.moveByOtherProgram(first, Point{10, 10});  // the icon is moved
+
+    sim.act([&] { postMessage(first, WM_SYSCOMMAND, SC_RESTORE, 0); });
+    EXPECT_FALSE(isWindow(first));
+    ASSERT_TRUE(isWindow(window()));
+    EXPECT_NE(window(), first);
+    EXPECT_FALSE(isIconic(window()));
+    EXPECT_EQ(getWindowRect(window()).right, before.right);
+    EXPECT_EQ(getWindowRect(window()).top, before.top);
+    EXPECT_FALSE(sim.finished());
+    sim.runFor(1000);
+    EXPECT_EQ(getWindowText(window()), " 3:06 PM Thu 7/07/94  ");
+}
+
+TEST_F(MainWindowTest, ClosingWhileMinimisedKeepsTheProfilePlace) {
+    Simulation& sim = start();
+    sim.runFor(1000);
+    sim.act([&] { postMessage(window(), WM_SYSCOMMAND, SC_MINIMIZE, 0); });
+    setProfileValue("xPos", "333");
+    sim.act([&] { settings().xPos = 555; });
+    sim.act([&] { postMessage(window(), WM_SYSCOMMAND, SC_CLOSE, 0); });
+    EXPECT_TRUE(sim.finished());
+    EXPECT_EQ(profileValue("xPos"), "333");
+}
+
+TEST_F(MainWindowTest, CloseFromTheSystemMenuEndsTheProgram) {
+    Simulation& sim = start();
+    EXPECT_TRUE(sim.chooseSystemCommand(window(), SC_CLOSE));
+    EXPECT_TRUE(sim.finished());
+    EXPECT_EQ(sim.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace tickora::test

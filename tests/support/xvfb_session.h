@@ -1,0 +1,64 @@
+// A private X server for one test: Xvfb on a display of its own, optionally
+// with openbox as the window manager. While the session lives, DISPLAY names
+// its server; at the end both programs are stopped and DISPLAY is restored.
+//
+//   if (auto missing = XvfbSession::missingProgram(options)) GTEST_SKIP() << *missing;
+//   XvfbSession session(options);
+//   ASSERT_TRUE(session.started()) << session.error();
+#pragma once
+
+#include "support/environment_variable.h"
+
+#include <sys/types.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tickora::test {
+
+class XvfbSession {
+public:
+    enum class WindowManager { none, openbox };
+
+    struct Options {
+        int width = 1024;
+        int height = 768;
+        int depth = 24;
+        WindowManager windowManager = WindowManager::none;
+    };
+
+    // Why the session cannot run here ("Xvfb is not installed"); nothing
+    // when everything it needs is installed.
+    static std::optional<std::string> missingProgram(const Options& options);
+
+    explicit XvfbSession(const Options& options);
+    XvfbSession() : XvfbSession(Options{}) {}
+    ~XvfbSession();
+    XvfbSession(const XvfbSession&) = delete;
+    XvfbSession& operator=(const XvfbSession&) = delete;
+
+    bool started() const { return error_.empty(); }
+    // What went wrong while starting; empty when started.
+    const std::string& error() const { return error_; }
+    // The display name, ":N".
+    const std::string& display() const { return display_; }
+
+    // Runs a program (xdotool, xprop) with the session's DISPLAY and waits for
+    // it; its exit status, or -1 when it could not be run.
+    static int run(const std::vector<std::string>& arguments);
+
+private:
+    bool startServer(const Options& options);
+    bool startWindowManager();
+    void stopAll();
+
+    pid_t server_ = -1;
+    pid_t windowManager_ = -1;
+    std::string display_;
+    std::string error_;
+    std::unique_ptr<EnvironmentVariable> displayVariable_;
+};
+
+}  // namespace tickora::test
