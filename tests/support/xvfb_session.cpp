@@ -113,27 +113,49 @@ std::optional<Window> windowProperty(Display* display, Window window, Atom prope
     return value;
 }
 
-bool hasProperty(Display* display, Window window, Atom property) {
-    int count = 0;
-    Atom* properties = XListProperties(display, window, &count);
-    const bool found = properties && std::find(properties, properties + count, property) != properties + count;
-    if (properties) {
-        XFree(properties);
-    }
-    return found;
+// EWMH: a window manager is running once the root's _NET_SUPPORTING_WM_CHECK
+// names a window that carries the same property naming itself.
+bool windowManagerRunning(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const std::optional<Window> supporting = windowProperty(display, DefaultRootWindow(display), check);
+    return supporting && windowProperty(display, *supporting, check) == supporting;
 }
 
-// EWMH: a window manager is running once the root's _NET_SUPPORTING_WM_CHECK
-// names a window that carries the same property naming itself. It takes
-// requests to map windows only once it has gone through the windows already
-// there, which it marks by publishing _NET_CLIENT_LIST (openbox drops a
-// window mapped before that).
-bool windowManagerRunning(Display* display) {
-    const Window root = DefaultRootWindow(display);
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    const std::optional<Window> supporting = windowProperty(display, root, check);
-    return supporting && windowProperty(display, *supporting, check) == supporting &&
-           hasProperty(display, root, XInternAtom(display, "_NET_CLIENT_LIST", False));
+bool hasWmState(Display* display, Window window) {
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count, &remaining, &data);
+    if (data) {
+        XFree(data);
+    }
+    return type == wmState;
+}
+
+// Right after it has claimed the screen, openbox may still drop a request to
+// map a window. It is ready once it has taken a window of ours under its
+// management (set WM_STATE on it); a probe window that it missed is asked
+// for again.
+bool windowManagerTakesWindows(Display* display, SteadyClock::time_point deadline) {
+    while (SteadyClock::now() < deadline) {
+        const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(display, probe);
+        XSync(display, False);
+        const auto probeDeadline = std::min(deadline, SteadyClock::now() + 150ms);
+        bool managed = false;
+        while (!(managed = hasWmState(display, probe)) && SteadyClock::now() < probeDeadline) {
+            std::this_thread::sleep_for(10ms);
+        }
+        XDestroyWindow(display, probe);
+        XSync(display, False);
+        if (managed) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -227,6 +249,7 @@ bool XvfbSession::startWindowManager() {
         }
         std::this_thread::sleep_for(20ms);
     }
+    running = running && windowManagerTakesWindows(display, deadline);
     XCloseDisplay(display);
     if (!running) {
         error_ = "openbox did not become the window manager on " + display_;

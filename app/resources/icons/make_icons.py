@@ -282,7 +282,7 @@ def to_xpm(name, pixels, max_colours):
                 text += PIXEL_CHARS[index]
         rows.append(text)
 
-    lines = ["/* XPM */", f"static char *{name}[] = {{",
+    lines = ["/* XPM */", f"static const char* const {name}[] = {{",
              f'"{size} {size} {len(used) + 1} 1",', '"  c None",']
     for index in sorted(used):
         r, g, b = palette[index]

@@ -1,0 +1,349 @@
+#include "platform/qt/caption_view.h"
+
+#include "platform/icons.h"
+#include "platform/window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyleHints>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+namespace tickora::platform::qt {
+namespace {
+
+// The classic caption colours: dark blue while active, grey while not, and
+// the two swapped while the window is flashed to draw attention.
+const QColor activeCaption(0, 0, 128);
+const QColor inactiveCaption(128, 128, 128);
+const QColor captionTextColour(255, 255, 255);
+const QColor frameColour(0, 0, 0);
+const QColor boxFace(192, 192, 192);
+
+// RAII marker of a change the layer itself makes.
+class Applying {
+public:
+    explicit Applying(int& depth) : depth_(depth) { ++depth_; }
+    ~Applying() { --depth_; }
+    Applying(const Applying&) = delete;
+    Applying& operator=(const Applying&) = delete;
+
+private:
+    int& depth_;
+};
+
+std::uintptr_t virtualKeyOf(int key) {
+    switch (key) {
+        case Qt::Key_F1:
+            return VK_F1;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        case Qt::Key_Alt:
+            return VK_MENU;
+        default:
+            return 0;
+    }
+}
+
+// Asks the window manager to move the window with the arrow keys
+// (_NET_WM_MOVERESIZE with the keyboard-move direction of the EWMH).
+void startKeyboardMove(QWidget& widget) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    constexpr char name[] = "_NET_WM_MOVERESIZE";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    if (!atom) {
+        return;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = static_cast<xcb_window_t>(widget.winId());
+    event.type = atom->atom;
+    const QPoint centre = widget.geometry().center();
+    event.data.data32[0] = static_cast<std::uint32_t>(centre.x());
+    event.data.data32[1] = static_cast<std::uint32_t>(centre.y());
+    event.data.data32[2] = 10;  // move with the keyboard
+    event.data.data32[3] = 0;
+    event.data.data32[4] = 1;   // from a normal application
+    std::free(atom);
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+}
+
+}  // namespace
+
+CaptionView::CaptionView(WindowHandle window, const std::string& icon)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), window_(window) {
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const IconImages images = findIcon(icon);
+    if (images.large) {
+        QIcon windowIcon(QPixmap(images.large));
+        if (images.small) {
+            windowIcon.addPixmap(QPixmap(images.small));
+        }
+        setWindowIcon(windowIcon);
+    }
+}
+
+void CaptionView::setGeometry(const Rect& rect) {
+    const Applying applying(applying_);
+    QWidget::setGeometry(rect.left, rect.top, std::max(rect.width(), 1), std::max(rect.height(), 1));
+}
+
+void CaptionView::setVisible(bool visible, bool activate) {
+    const Applying applying(applying_);
+    if (!visible) {
+        hide();
+        return;
+    }
+    setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    show();
+    if (activate) {
+        activateWindow();
+    }
+}
+
+void CaptionView::setText(const std::string& utf8) {
+    setWindowTitle(QString::fromStdString(utf8));
+    update();
+}
+
+void CaptionView::setStyle(std::uint32_t style) {
+    style_ = style;
+    update();
+}
+
+void CaptionView::setIconic(bool iconic) {
+    const Applying applying(applying_);
+    iconic_ = iconic;
+    if (iconic) {
+        showMinimized();
+    } else {
+        showNormal();
+    }
+}
+
+void CaptionView::raise() {
+    if (isVisible() && !iconic_) {
+        QWidget::raise();
+    }
+}
+
+void CaptionView::setTopmost(bool topmost) {
+    const Applying applying(applying_);
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    if (wasVisible) {
+        show();  // changing the flags hides a top-level window
+    }
+}
+
+void CaptionView::setFlashed(bool flashed) {
+    flashed_ = flashed;
+    if (flashed) {
+        QApplication::alert(this);  // the urgency hint: task lists light up too
+    }
+    update();
+}
+
+void CaptionView::repaint() {
+    if (isVisible()) {
+        update();
+    }
+}
+
+void CaptionView::startSystemMove(MoveBy how) {
+    if (how == MoveBy::mouse) {
+        // The window manager takes over once the pointer has moved a little,
+        // so a click without a drag still reaches the program.
+        moveArmed_ = true;
+        return;
+    }
+    // The keyboard Move: the window manager moves the window with the arrow
+    // keys where it offers that.
+    startKeyboardMove(*this);
+}
+
+QRect CaptionView::systemBoxRect() const {
+    if (!(style_ & WS_SYSMENU)) {
+        return {};
+    }
+    return QRect(1, 1, height() - 2, height() - 2);
+}
+
+QRect CaptionView::minimizeBoxRect() const {
+    if (!(style_ & WS_MINIMIZEBOX)) {
+        return {};
+    }
+    return QRect(width() - height() + 1, 1, height() - 2, height() - 2);
+}
+
+std::uintptr_t CaptionView::hitTest(QPoint point) const {
+    if (systemBoxRect().contains(point)) {
+        return HTSYSMENU;
+    }
+    if (minimizeBoxRect().contains(point)) {
+        return HTREDUCE;
+    }
+    return HTCAPTION;
+}
+
+void CaptionView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const bool active = isActiveWindow();
+    painter.fillRect(rect(), (active != flashed_) ? activeCaption : inactiveCaption);
+    painter.setPen(frameColour);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+
+    QRect textArea = rect().adjusted(1, 1, -1, -1);
+    if (const QRect box = systemBoxRect(); !box.isEmpty()) {
+        painter.fillRect(box, boxFace);
+        painter.setPen(frameColour);
+        painter.drawLine(box.right() + 1, box.top(), box.right() + 1, box.bottom());
+        const int barHeight = std::max(2, box.height() / 6);
+        const QRect bar(box.left() + box.width() / 5, box.center().y() - barHeight / 2, box.width() * 3 / 5, barHeight);
+        painter.fillRect(bar.translated(1, 1), QColor(96, 96, 96));
+        painter.fillRect(bar, Qt::white);
+        painter.drawRect(bar);
+        textArea.setLeft(box.right() + 2);
+    }
+    if (const QRect box = minimizeBoxRect(); !box.isEmpty()) {
+        painter.fillRect(box, boxFace);
+        painter.setPen(frameColour);
+        painter.drawLine(box.left() - 1, box.top(), box.left() - 1, box.bottom());
+        const int size = box.width() / 3;
+        const QPoint centre = box.center();
+        const QPoint arrow[] = {QPoint(centre.x() - size, centre.y() - size / 2),
+                                QPoint(centre.x() + size, centre.y() - size / 2),
+                                QPoint(centre.x(), centre.y() + size / 2)};
+        painter.setBrush(Qt::black);
+        painter.drawPolygon(arrow, 3);
+        textArea.setRight(box.left() - 2);
+    }
+    painter.setPen(captionTextColour);
+    painter.setFont(font());
+    painter.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, windowTitle());
+}
+
+void CaptionView::postMouse(std::uint32_t message, std::uintptr_t hit, QPoint global) {
+    postMessage(window_, message, hit, makeLParam(global.x(), global.y()));
+}
+
+void CaptionView::mousePressEvent(QMouseEvent* event) {
+    const QPoint global = event->globalPosition().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        moveArmed_ = false;
+        pressPosition_ = global;
+        if (!isActiveWindow()) {
+            postMessage(window_, WM_MOUSEACTIVATE, window_, 0);
+        }
+        postMouse(WM_NCLBUTTONDOWN, hitTest(event->position().toPoint()), global);
+    } else if (event->button() == Qt::RightButton) {
+        postMouse(WM_NCRBUTTONDOWN, hitTest(event->position().toPoint()), global);
+    }
+}
+
+void CaptionView::mouseMoveEvent(QMouseEvent* event) {
+    if (!moveArmed_ || !(event->buttons() & Qt::LeftButton)) {
+        return;
+    }
+    const QPoint travelled = event->globalPosition().toPoint() - pressPosition_;
+    if (travelled.manhattanLength() >= QApplication::styleHints()->startDragDistance() && windowHandle()) {
+        moveArmed_ = false;
+        windowHandle()->startSystemMove();
+    }
+}
+
+void CaptionView::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint global = event->globalPosition().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        moveArmed_ = false;
+        postMouse(WM_NCLBUTTONUP, hitTest(event->position().toPoint()), global);
+    } else if (event->button() == Qt::RightButton) {
+        postMouse(WM_NCRBUTTONUP, hitTest(event->position().toPoint()), global);
+    }
+}
+
+void CaptionView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        postMouse(WM_NCLBUTTONDBLCLK, hitTest(event->position().toPoint()), event->globalPosition().toPoint());
+    }
+}
+
+void CaptionView::keyPressEvent(QKeyEvent* event) {
+    // Alt+Space, the Menu key and Shift+F10 open the system menu: desktops
+    // often keep Alt+Space for their own window menu, so the other two are
+    // the keyboard's way in there.
+    const bool menuKey = event->key() == Qt::Key_Menu ||
+                         (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier)) ||
+                         (event->key() == Qt::Key_Space && (event->modifiers() & Qt::AltModifier));
+    if (menuKey) {
+        postMessage(window_, WM_SYSKEYDOWN, VK_SPACE, 0);
+        return;
+    }
+    if (const std::uintptr_t key = virtualKeyOf(event->key()); key != 0) {
+        const QString text = event->text();
+        reportKey(window_, key, true, text.isEmpty() ? 0 : text.at(0).unicode());
+    }
+}
+
+void CaptionView::keyReleaseEvent(QKeyEvent* event) {
+    if (const std::uintptr_t key = virtualKeyOf(event->key()); key != 0) {
+        reportKey(window_, key, false, 0);
+    }
+}
+
+void CaptionView::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (applying_ == 0 && !iconic_) {
+        reportWindowMoved(window_, Point{event->pos().x(), event->pos().y()});
+    }
+}
+
+void CaptionView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        update();
+        reportWindowActivated(window_, isActiveWindow(), QApplication::mouseButtons() != Qt::NoButton);
+    } else if (event->type() == QEvent::WindowStateChange && applying_ == 0) {
+        // The desktop minimised or restored the window itself (a task list,
+        // a key of the window manager): the program hears it as the command.
+        const bool minimized = isMinimized();
+        if (minimized != iconic_) {
+            postMessage(window_, WM_SYSCOMMAND, minimized ? SC_MINIMIZE : SC_RESTORE, 0);
+        }
+    }
+}
+
+void CaptionView::closeEvent(QCloseEvent* event) {
+    // Closing from the desktop (a task list, Alt+F4) is the Close command.
+    event->ignore();
+    postMessage(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+}  // namespace tickora::platform::qt

@@ -1,0 +1,58 @@
+// The caption-only window on the desktop: a frameless top-level widget that
+// draws its own caption bar (system-menu box at the left when the style has
+// it, the caption text centred, a minimise box at the right when the style
+// has it) and turns the person's mouse and keys into the layer's messages.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <QPoint>
+#include <QWidget>
+
+namespace tickora::platform::qt {
+
+class CaptionView final : public QWidget, public WindowView {
+public:
+    CaptionView(WindowHandle window, const std::string& icon);
+
+    void setGeometry(const Rect& rect) override;
+    void setVisible(bool visible, bool activate) override;
+    void setText(const std::string& utf8) override;
+    void setStyle(std::uint32_t style) override;
+    void setIconic(bool iconic) override;
+    void raise() override;
+    void setTopmost(bool topmost) override;
+    void setFlashed(bool flashed) override;
+    void repaint() override;
+    void startSystemMove(MoveBy how) override;
+
+    WindowHandle handle() const { return window_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::uintptr_t hitTest(QPoint point) const;
+    QRect systemBoxRect() const;
+    QRect minimizeBoxRect() const;
+    void postMouse(std::uint32_t message, std::uintptr_t hit, QPoint global);
+
+    WindowHandle window_;
+    std::uint32_t style_ = 0;
+    bool flashed_ = false;
+    bool iconic_ = false;
+    int applying_ = 0;          // inside our own change: its echoes are not reports
+    bool moveArmed_ = false;    // the program let a drag of the caption move the window
+    QPoint pressPosition_;
+};
+
+}  // namespace tickora::platform::qt

@@ -1,0 +1,366 @@
+// The layer on the real desktop: Qt widgets over X11 (or XWayland).
+#include "platform/ansi_text.h"
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/icons.h"
+#include "platform/qt/caption_view.h"
+#include "platform/qt/system_command_filter.h"
+#include "platform/x11/x11_desktop.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QKeyEvent>
+#include <QApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QUrl>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace tickora::platform::qt {
+namespace {
+
+// The commands other programs may send to the clock window. Anything else
+// arriving from outside is dropped: another program may ask the clock to
+// stop, start or toggle raising itself, and nothing more.
+bool acceptedFromOutside(std::uintptr_t command) { return command == 6000 || command == 6001 || command == 6666; }
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(signalPipe[1], &byte, 1);
+}
+
+// Texts of the program are Windows-1252; Qt speaks Unicode.
+QString fromAnsi(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
+
+class QtBackend final : public Backend {
+public:
+    QtBackend() : commandFilter_([this](unsigned long native, std::uintptr_t command) {
+                      onOutsideCommand(native, command);
+                  }) {
+        wakeTimer_.setSingleShot(true);
+        wakeTimer_.setTimerType(Qt::PreciseTimer);
+        qApp->installNativeEventFilter(&commandFilter_);
+        watchEndOfSession();
+    }
+
+    std::unique_ptr<WindowView> createView(WindowHandle window, const std::string&, const std::string& icon) override {
+        auto view = std::make_unique<CaptionView>(window, icon);
+        views_[window] = view.get();
+        QObject::connect(view.get(), &QObject::destroyed, [this, window] { views_.erase(window); });
+        return view;
+    }
+
+    // The loop sleeps in Qt's event dispatcher until an event arrives, a
+    // thread wakes it, or the one timer armed for the next deadline fires.
+    // The timer is re-armed only when the deadline changes, so a tick that
+    // changes nothing costs one wake-up and no further work.
+    void wait(std::optional<std::int64_t> deadline) override {
+        if (deadline) {
+            const std::int64_t remaining = *deadline - clock().steadyMilliseconds();
+            if (remaining <= 0) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                return;
+            }
+            if (!wakeTimer_.isActive() || armedDeadline_ != *deadline) {
+                armedDeadline_ = *deadline;
+                wakeTimer_.start(static_cast<int>(std::min<std::int64_t>(remaining, 24 * 3600 * 1000)));
+            }
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+
+    void wake() override {
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
+            dispatcher->wakeUp();
+        }
+    }
+
+    int systemMetric(Metric metric) override {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        switch (metric) {
+            case Metric::screenWidth:
+                return screen.width();
+            case Metric::screenHeight:
+                return screen.height();
+            case Metric::captionHeight:
+                return captionFontMetrics().height() + 6;
+        }
+        return 0;
+    }
+
+    FontMetrics captionFont() override {
+        const QFontMetrics metrics = captionFontMetrics();
+        return FontMetrics{metrics.averageCharWidth(), metrics.height()};
+    }
+
+    Point cursorPos() override {
+        const QPoint position = QCursor::pos();
+        return Point{position.x(), position.y()};
+    }
+
+    bool keyDown(std::uintptr_t) override { return false; }
+
+    void showCursor(Cursor cursor) override {
+        if (cursor == Cursor::wait) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            while (QApplication::overrideCursor()) {
+                QApplication::restoreOverrideCursor();
+            }
+        }
+    }
+
+    void beep() override { QApplication::beep(); }
+
+    void openMessageBox(MessageBoxState& state) override;
+    void closeMessageBox(MessageBoxState& state) override;
+    void openMenu(MenuState& state, Point at) override;
+    void closeMenu(MenuState& state) override;
+
+    WindowHandle findForeignWindow(const std::string& className) override {
+        const std::optional<x11::NativeWindow> found = x11::Desktop::instance().findByClass(className);
+        if (!found) {
+            return noWindow;
+        }
+        foreign_.push_back(*found);
+        return foreignWindowBit | static_cast<WindowHandle>(foreign_.size() - 1);
+    }
+
+    void sendForeignSystemCommand(WindowHandle window, std::uintptr_t command) override {
+        const std::size_t index = window & ~foreignWindowBit;
+        if (index < foreign_.size()) {
+            x11::Desktop::instance().sendSystemCommand(foreign_[index], command);
+        }
+    }
+
+    bool openDocument(const std::string& path) override {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    }
+
+private:
+    static QFontMetrics captionFontMetrics() {
+        return QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    }
+
+    void onOutsideCommand(unsigned long native, std::uintptr_t command) {
+        if (!acceptedFromOutside(command)) {
+            return;
+        }
+        for (const auto& [window, view] : views_) {
+            if (view->winId() == native) {
+                postMessage(window, WM_SYSCOMMAND, command, 0);
+            }
+        }
+    }
+
+    // SIGTERM, SIGHUP and SIGINT, and the end of the X session, end the
+    // program the way the end of the session always did: every window is
+    // asked, saves, and the program quits.
+    void watchEndOfSession() {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+            auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+            QObject::connect(notifier, &QSocketNotifier::activated, [] {
+                char byte = 0;
+                [[maybe_unused]] const ssize_t ignored = ::read(signalPipe[0], &byte, 1);
+                reportEndSession();
+            });
+            struct sigaction action {};
+            action.sa_handler = onSignal;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESTART;
+            for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
+                sigaction(number, &action, nullptr);
+            }
+        }
+        QObject::connect(qApp, &QGuiApplication::commitDataRequest, [](QSessionManager&) { reportEndSession(); });
+    }
+
+    QTimer wakeTimer_;
+    std::int64_t armedDeadline_ = 0;
+    SystemCommandFilter commandFilter_;
+    std::map<WindowHandle, CaptionView*> views_;
+    std::vector<x11::NativeWindow> foreign_;
+    std::map<MessageBoxState*, std::unique_ptr<QMessageBox>> boxes_;
+    std::map<MenuState*, std::pair<std::unique_ptr<QMenu>, std::shared_ptr<bool>>> menus_;
+};
+
+QMessageBox::Icon iconOf(std::uint32_t flags) {
+    switch (flags & 0x00F0) {
+        case MB_ICONSTOP:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONEXCLAMATION:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+// The box is shown without a modal loop of Qt's own: the layer runs the
+// loop, so the program's timers keep firing while the box is up.
+void QtBackend::openMessageBox(MessageBoxState& state) {
+    auto box = std::make_unique<QMessageBox>();
+    box->setWindowTitle(fromAnsi(state.title));
+    box->setText(fromAnsi(state.text));
+    box->setIcon(iconOf(state.flags));
+    if (const IconImages images = findIcon(state.icon); images.large) {
+        box->setIconPixmap(QPixmap(images.large));
+    }
+    struct Button {
+        QMessageBox::StandardButton standard;
+        int result;
+    };
+    std::vector<Button> buttons;
+    switch (state.flags & 0x000F) {
+        case MB_OKCANCEL:
+            buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        case MB_YESNO:
+            buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+            break;
+        default:
+            buttons = {{QMessageBox::Ok, IDOK}};
+            break;
+    }
+    MessageBoxState* target = &state;
+    for (const Button& button : buttons) {
+        QAbstractButton* widget = box->addButton(button.standard);
+        QObject::connect(widget, &QAbstractButton::clicked,
+                         [target, result = button.result] { pressMessageBoxButton(*target, result); });
+    }
+    // Closing the box from its title bar is the last button: OK or Cancel,
+    // or No for a question.
+    const int closeResult = buttons.back().result;
+    QObject::connect(box.get(), &QDialog::rejected, [target, closeResult] {
+        pressMessageBoxButton(*target, closeResult);
+    });
+    if (state.flags & MB_SYSTEMMODAL) {
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
+    box->setModal(false);
+    box->show();
+    box->raise();
+    box->activateWindow();
+    boxes_[&state] = std::move(box);
+}
+
+void QtBackend::closeMessageBox(MessageBoxState& state) {
+    if (auto found = boxes_.find(&state); found != boxes_.end()) {
+        QMessageBox* box = found->second.release();
+        boxes_.erase(found);
+        box->hide();
+        box->deleteLater();
+    }
+}
+
+void QtBackend::openMenu(MenuState& state, Point at) {
+    auto menu = std::make_unique<QMenu>();
+    auto alive = std::make_shared<bool>(true);
+    MenuState* target = &state;
+    for (std::size_t index = 0; index < state.items.size(); ++index) {
+        const MenuItem& item = state.items[index];
+        if (item.flags & MF_SEPARATOR) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(fromAnsi(item.text));
+        action->setCheckable((item.flags & MF_CHECKED) != 0);
+        action->setChecked((item.flags & MF_CHECKED) != 0);
+        QObject::connect(action, &QAction::triggered, [target, alive, index] {
+            if (*alive) {
+                chooseMenuItem(*target, static_cast<int>(index));
+            }
+        });
+        QObject::connect(action, &QAction::hovered, [target, alive, index] {
+            if (*alive) {
+                highlightMenuItem(*target, static_cast<int>(index));
+            }
+        });
+    }
+    // Qt hides the menu before it reports the chosen item, so the close is
+    // taken only after the choice has had its turn.
+    QObject::connect(menu.get(), &QMenu::aboutToHide, [target, alive] {
+        QTimer::singleShot(0, [target, alive] {
+            if (*alive) {
+                platform::closeMenu(*target);
+            }
+        });
+    });
+    // F1 on a highlighted item asks for its help; the menu passes it on.
+    class HelpKeyFilter final : public QObject {
+    public:
+        HelpKeyFilter(MenuState* menu, std::shared_ptr<bool> alive, QObject* parent)
+            : QObject(parent), menu_(menu), alive_(std::move(alive)) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1 && *alive_) {
+                pressMenuKey(*menu_, VK_F1);
+                return true;
+            }
+            return false;
+        }
+
+    private:
+        MenuState* menu_;
+        std::shared_ptr<bool> alive_;
+    };
+    menu->installEventFilter(new HelpKeyFilter(target, alive, menu.get()));
+    menu->popup(QPoint(at.x, at.y));
+    menus_[&state] = {std::move(menu), alive};
+}
+
+void QtBackend::closeMenu(MenuState& state) {
+    if (auto found = menus_.find(&state); found != menus_.end()) {
+        *found->second.second = false;
+        QMenu* menu = found->second.first.release();
+        menus_.erase(found);
+        menu->hide();
+        menu->deleteLater();
+    }
+}
+
+}  // namespace
+
+}  // namespace tickora::platform::qt
+
+namespace tickora::platform {
+
+bool startDesktop(int& argc, char** argv) {
+    // The clock is an X11 program: on a Wayland session it runs through
+    // XWayland, where placing windows and other programs' windows work.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            std::fprintf(stderr, "tickora: no X display to show the clock on (DISPLAY is not set)\n");
+            return false;
+        }
+    }
+    QCoreApplication::setApplicationName("Tickora");
+    auto* application = new QApplication(argc, argv);
+    application->setQuitOnLastWindowClosed(false);
+    installBackend(std::make_unique<qt::QtBackend>());
+    return true;
+}
+
+}  // namespace tickora::platform
