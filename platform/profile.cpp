@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -216,10 +217,17 @@ FileBytes readBounded(const std::filesystem::path& file) {
         return bytes;
     }
     bytes.mode = status.st_mode & 07777;
-    // One byte past the limit tells a file of exactly 1 MiB from a larger one.
-    bytes.content.resize(maximumProfileBytes + 1);
+    // Reading one byte past the limit tells a file of exactly 1 MiB from a
+    // larger one. The buffer starts at the size the file says it has and
+    // grows if the file grows meanwhile.
+    constexpr std::size_t wanted = maximumProfileBytes + 1;
+    const auto statedSize = static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 0);
+    bytes.content.resize(std::min(statedSize + 1, wanted));
     std::size_t filled = 0;
-    while (filled < bytes.content.size()) {
+    while (filled < wanted) {
+        if (filled == bytes.content.size()) {
+            bytes.content.resize(std::min(2 * filled, wanted));
+        }
         const ssize_t count = read(descriptor, bytes.content.data() + filled, bytes.content.size() - filled);
         if (count < 0 && errno == EINTR) {
             continue;

@@ -136,6 +136,11 @@ public:
             }
             shared.now = std::max(shared.now, shared.target);
             shared.yieldToTest();
+            // Back from the test: another thread may have posted meanwhile,
+            // so the layer looks at its queue before waiting again.
+            if (shared.actions.empty()) {
+                return;
+            }
         }
     }
 

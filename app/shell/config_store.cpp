@@ -175,22 +175,41 @@ void loadConfiguration() {
     convertLoadedAlarms(alarms());
 }
 
-int saveConfiguration(platform::WindowHandle owner) {
+namespace {
+
+enum class SaveResult { unchanged, written, failed };
+
+SaveResult writeIfChanged() {
     SavedCopy& saved = savedCopy();
     const bool changed = std::memcmp(&saved.settings, &settings(), sizeof(Settings)) != 0 ||
                          std::memcmp(saved.alarms.data(), alarms().data(), sizeof(AlarmTable)) != 0;
     if (!changed) {
-        return 0;
+        return SaveResult::unchanged;
     }
     if (!writeConfigurationFile(configPath())) {
-        // The copy keeps its old bytes, so the next save tries again.
-        showNumberedError(owner, configurationSaveFailedText);
-        return 0;
+        return SaveResult::failed;  // the copy keeps its old bytes, so the next save tries again
     }
     saved.settings = settings();
     saved.alarms = alarms();
-    return 1;
+    return SaveResult::written;
 }
+
+}  // namespace
+
+int saveConfiguration(platform::WindowHandle owner) {
+    switch (writeIfChanged()) {
+        case SaveResult::unchanged:
+            return 0;
+        case SaveResult::failed:
+            showNumberedError(owner, configurationSaveFailedText);
+            return 0;
+        case SaveResult::written:
+            return 1;
+    }
+    return 0;
+}
+
+bool saveConfigurationQuietly() { return writeIfChanged() != SaveResult::failed; }
 
 void resetSavedConfiguration() { savedCopy() = SavedCopy{}; }
 

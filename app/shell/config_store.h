@@ -36,6 +36,10 @@ void loadConfiguration();
 // failure is reported as error 1010 and the next save tries again).
 int saveConfiguration(platform::WindowHandle owner);
 
+// The same without any message: for the very end of the process, when there
+// may be no desktop left to show one on. True when the file is current.
+bool saveConfigurationQuietly();
+
 // Forgets the copy last written (a fresh start of the program).
 void resetSavedConfiguration();
 

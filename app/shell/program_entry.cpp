@@ -11,6 +11,7 @@
 #include "tapwire/tapwire.h"
 #include "timers/timer_slots.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace tickora {
@@ -46,6 +47,25 @@ void placeFromProfile(int screenWidth, int screenHeight) {
     writeProfile("xScreen", std::to_string(screenWidth));
     writeProfile("yScreen", std::to_string(screenHeight));
     writeProfile("Version", settingsVersion);
+}
+
+// When the desktop goes away under the program (the X server ends with the
+// session), the window system library ends the process at once. What the
+// window's destruction would have saved is saved on the way out instead.
+bool& quitNormally() {
+    static bool quit = false;
+    return quit;
+}
+
+void saveOnAbruptExit() {
+    if (quitNormally()) {
+        return;
+    }
+    saveConfigurationQuietly();
+    if (!isIconic(mainWindow())) {
+        writeProfile("xPos", std::to_string(settings().xPos));
+        writeProfile("yPos", std::to_string(settings().yPos));
+    }
 }
 
 }  // namespace
@@ -92,10 +112,15 @@ int runTickora() {
     }
     state.helpPath = helpPathFor(programFileName(), helpPathLimit);
     setCursor(previousCursor);
+    quitNormally() = false;
+    static const bool exitHookInstalled = std::atexit(saveOnAbruptExit) == 0;
+    (void)exitHookInstalled;
     createMainWindow();
     // The start-up pass lets alarms marked "Remind On Startup" that are due
     // today go off here, once alarms are scanned.
-    return runMessageLoop();
+    const int exitCode = runMessageLoop();
+    quitNormally() = true;
+    return exitCode;
 }
 
 }  // namespace tickora

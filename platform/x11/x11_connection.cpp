@@ -17,9 +17,11 @@ namespace {
 // every other display on to the handler that was there before.
 class XlibHandlers {
 public:
+    // Never destroyed: the handlers stay installed to the end of the process,
+    // and desktops that close at exit still unregister from it.
     static XlibHandlers& instance() {
-        static XlibHandlers handlers;
-        return handlers;
+        static XlibHandlers* handlers = new XlibHandlers;
+        return *handlers;
     }
 
     void add(Display* display) {
@@ -79,7 +81,9 @@ std::vector<std::uint32_t> Property::items() const {
         return values;
     }
     values.resize(bytes.size() / sizeof(std::uint32_t));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(std::uint32_t));
+    if (!values.empty()) {
+        std::memcpy(values.data(), bytes.data(), values.size() * sizeof(std::uint32_t));
+    }
     return values;
 }
 

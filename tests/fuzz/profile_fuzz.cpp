@@ -110,11 +110,17 @@ std::string_view firstKey(std::string_view input) {
     return trimBlanks(input.substr(begin, equals - begin));
 }
 
+// The file's lines without their endings (LF, CR LF, or a CR at the very end).
 std::vector<std::string_view> linesOf(std::string_view text) {
     std::vector<std::string_view> lines;
     for (std::size_t begin = 0;;) {
         const std::size_t newline = text.find('\n', begin);
-        lines.push_back(text.substr(begin, newline == std::string_view::npos ? std::string_view::npos : newline - begin));
+        const std::size_t length = newline == std::string_view::npos ? std::string_view::npos : newline - begin;
+        std::string_view line = text.substr(begin, length);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
         if (newline == std::string_view::npos) {
             return lines;
         }
@@ -123,7 +129,8 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 }
 
 // At most one old line changed (the key's); up to four lines added (the end
-// of an unterminated last line, a blank line, a header, the entry).
+// of an unterminated last line, a blank line, a header, the entry). An old
+// last line without an ending may gain one, in the file's style.
 void checkOldLinesKept(std::string_view before, std::string_view after) {
     const std::vector<std::string_view> oldLines = linesOf(before);
     const std::vector<std::string_view> newLines = linesOf(after);
@@ -151,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Names the writer accepts, the program's own among them, spelled in different cases.
     std::vector<std::string_view> sections = {"Tickora", "TICKORA", "Other", "s"};
     std::vector<std::string_view> keys = {"Version", "xpos", "FlashAlarm", "k"};
-    const std::size_t fixedNames = sections.size();
+    const std::size_t fixedNames = 4;   // the first four of each list
     sections.push_back(firstSectionName(input));
     keys.push_back(firstKey(input));
 
@@ -190,7 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string_view otherSection : sections) {
         for (const std::string_view otherKey : keys) {
             if (!(sameName(otherSection, section) && sameName(otherKey, key))) {
-                check(readProfileString(profilePath(), otherSection, otherKey) == before[cell], "other keys keep their values");
+                check(readProfileString(profilePath(), otherSection, otherKey) == before[cell],
+                      "other keys keep their values");
             }
             ++cell;
         }

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,7 +32,7 @@ namespace fs = std::filesystem;
 
 // The input being run and what to call it, for the abort handler.
 const std::string* currentInput = nullptr;
-char currentLabel[256] = "";
+char currentLabel[4352] = "";
 char failedInputPath[4096] = "";
 
 void onAbort(int) {
@@ -58,8 +59,9 @@ std::string contentsOf(const fs::path& path) {
 
 // The bytes and pieces that matter to the readers: line structure, quotes,
 // names, and bytes outside ASCII.
-constexpr std::string_view tokens[] = {"[", "]", "=", ";", "\"", " ", "\t", "\r\n", "\n", "\r", std::string_view("\0", 1),
-                                       "\xff", "\x80", "[Tickora]\n", "Time=", "TIME = \"x\" ", "[s]\r\nk=v\r\n"};
+constexpr std::string_view tokens[] = {"[", "]", "=", ";", "\"", " ", "\t", "\r\n", "\n", "\r",
+                                       std::string_view("\0", 1), "\xff", "\x80", "[Tickora]\n", "Version=",
+                                       "XPOS = \"x\" ", "[s]\r\nk=v\r\n"};
 
 class Mutator {
 public:
@@ -136,6 +138,12 @@ int main(int argumentCount, char** arguments) {
     if (seedPaths.empty()) {
         std::fprintf(stderr, "usage: %s [--mutations N] seed-file-or-folder...\n", arguments[0]);
         return 2;
+    }
+
+    // Targets write files, and every write of the profile is fsynced: on a
+    // disk that makes the replay take minutes, on a tmpfs it costs nothing.
+    if (std::getenv("TMPDIR") == nullptr && access("/dev/shm", W_OK) == 0) {
+        setenv("TMPDIR", "/dev/shm", 0);
     }
 
     std::snprintf(failedInputPath, sizeof failedInputPath, "%s-failed",
