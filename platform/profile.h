@@ -6,7 +6,9 @@
 // and tabs) around names and values are trimmed, and a value wrapped in a
 // pair of double quotes loses them. The first matching section and, inside
 // it, the first matching key win. A write changes one line or adds lines and
-// keeps every other byte of the file, in the file's own line endings.
+// keeps every other byte of the file, in the file's own line endings. A value
+// that a read would trim or unquote (" x ", "\"x\"") is written inside a pair
+// of quotes, so every value reads back exactly as it was written.
 //
 // Values are Windows-1252 bytes and pass through untouched. Files are read up
 // to 1 MiB; a larger file is never written, so it is never cut short.

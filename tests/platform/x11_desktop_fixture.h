@@ -17,7 +17,7 @@ namespace tickora::platform::x11 {
 
 class X11DesktopTest : public ::testing::Test {
 protected:
-    using WindowSpec = test::X11TestClient::WindowSpec;
+    using WindowRequest = test::X11TestClient::WindowRequest;
 
     void SetUp() override {
         test::XvfbSession::Options options;
@@ -36,13 +36,13 @@ protected:
     // A managed window at a place of its choosing, with a class or without.
     NativeWindow window(std::optional<std::string> className, int x = 50, int y = 50, int width = 200,
                         int height = 100) {
-        WindowSpec spec;
-        spec.className = std::move(className);
-        spec.x = x;
-        spec.y = y;
-        spec.width = width;
-        spec.height = height;
-        return client_->createWindow(spec);
+        WindowRequest request;
+        request.className = std::move(className);
+        request.x = x;
+        request.y = y;
+        request.width = width;
+        request.height = height;
+        return client_->createWindow(request);
     }
 
     // Declared in the order they start, so they end in reverse.

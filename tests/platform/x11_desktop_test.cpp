@@ -13,12 +13,12 @@ using test::eventually;
 
 TEST_F(X11DesktopTest, FindsWindowsByTheExactClassPartOfWmClass) {
     const NativeWindow framed = window("Saver");
-    WindowSpec unmanagedSpec;
+    WindowRequest unmanagedSpec;
     unmanagedSpec.instanceName = "blank";
     unmanagedSpec.className = "BlankerClass";
     unmanagedSpec.overrideRedirect = true;
     const NativeWindow unmanaged = client_->createWindow(unmanagedSpec);
-    WindowSpec withdrawnSpec;
+    WindowRequest withdrawnSpec;
     withdrawnSpec.className = "LockScreen";
     withdrawnSpec.mapped = false;
     const NativeWindow withdrawn = client_->createWindow(withdrawnSpec);
@@ -106,11 +106,11 @@ TEST_F(X11DesktopTest, StatesAreReadFromTheWindowManagersProperties) {
          true},
     };
     for (const Case& c : cases) {
-        WindowSpec spec;
-        spec.className = "Probe";
-        spec.overrideRedirect = true;
-        spec.mapped = false;
-        const NativeWindow probe = client_->createWindow(spec);
+        WindowRequest request;
+        request.className = "Probe";
+        request.overrideRedirect = true;
+        request.mapped = false;
+        const NativeWindow probe = client_->createWindow(request);
         if (!c.netState.empty()) {
             client_->setAtoms(probe, "_NET_WM_STATE", c.netState);
         }
@@ -142,14 +142,14 @@ TEST_F(X11DesktopTest, StatesFollowTheWindowManager) {
 }
 
 TEST_F(X11DesktopTest, FrameRectOfAnUnmanagedWindowIsItsOwnRectangle) {
-    WindowSpec spec;
-    spec.className = "Saver";
-    spec.overrideRedirect = true;
-    spec.x = 30;
-    spec.y = 40;
-    spec.width = 120;
-    spec.height = 80;
-    const NativeWindow unmanaged = client_->createWindow(spec);
+    WindowRequest request;
+    request.className = "Saver";
+    request.overrideRedirect = true;
+    request.x = 30;
+    request.y = 40;
+    request.width = 120;
+    request.height = 80;
+    const NativeWindow unmanaged = client_->createWindow(request);
     EXPECT_EQ(desktop_->frameRect(unmanaged), (Rect{30, 40, 150, 120}));
 }
 
@@ -172,7 +172,7 @@ TEST_F(X11DesktopTest, ClientAtAnswersTheClientShownAtAPoint) {
     const NativeWindow below = window("IWBKG", 50, 60, 300, 200);
     const NativeWindow other = window("Other", 500, 400, 200, 150);
     const NativeWindow above = window("Above", 250, 150, 200, 150);  // covers part of `below`
-    WindowSpec unmanagedSpec;
+    WindowRequest unmanagedSpec;
     unmanagedSpec.className = "Saver";
     unmanagedSpec.overrideRedirect = true;
     unmanagedSpec.x = 800;

@@ -57,30 +57,30 @@ unsigned long X11TestClient::atom(const std::string& name) { return XInternAtom(
 
 void X11TestClient::sync() { XSync(display_, False); }
 
-X11TestClient::WindowId X11TestClient::createWindow(const WindowSpec& spec) {
+X11TestClient::WindowId X11TestClient::createWindow(const WindowRequest& request) {
     XSetWindowAttributes attributes{};
-    attributes.override_redirect = spec.overrideRedirect ? True : False;
+    attributes.override_redirect = request.overrideRedirect ? True : False;
     attributes.background_pixel = WhitePixel(display_, DefaultScreen(display_));
-    const Window window = XCreateWindow(display_, DefaultRootWindow(display_), spec.x, spec.y,
-                                        static_cast<unsigned>(spec.width), static_cast<unsigned>(spec.height), 0,
+    const Window window = XCreateWindow(display_, DefaultRootWindow(display_), request.x, request.y,
+                                        static_cast<unsigned>(request.width), static_cast<unsigned>(request.height), 0,
                                         CopyFromParent, InputOutput, CopyFromParent,
                                         CWOverrideRedirect | CWBackPixel, &attributes);
-    if (spec.className) {
-        XClassHint hint{const_cast<char*>(spec.instanceName.c_str()), const_cast<char*>(spec.className->c_str())};
+    if (request.className) {
+        XClassHint hint{const_cast<char*>(request.instanceName.c_str()), const_cast<char*>(request.className->c_str())};
         XSetClassHint(display_, window, &hint);
     }
-    if (spec.userPosition) {
+    if (request.userPosition) {
         XSizeHints hints{};
         hints.flags = USPosition | USSize;
-        hints.x = spec.x;
-        hints.y = spec.y;
-        hints.width = spec.width;
-        hints.height = spec.height;
+        hints.x = request.x;
+        hints.y = request.y;
+        hints.width = request.width;
+        hints.height = request.height;
         XSetWMNormalHints(display_, window, &hints);
     }
-    if (spec.mapped) {
+    if (request.mapped) {
         XMapWindow(display_, window);
-        const bool needManaged = windowManagerRunning_ && !spec.overrideRedirect;
+        const bool needManaged = windowManagerRunning_ && !request.overrideRedirect;
         eventually([&] { return managedOrViewable(window, needManaged); });
     }
     sync();

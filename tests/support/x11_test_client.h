@@ -22,7 +22,7 @@ class X11TestClient {
 public:
     using WindowId = unsigned long;
 
-    struct WindowSpec {
+    struct WindowRequest {
         // WM_CLASS as instance and class; no WM_CLASS at all when className is nothing.
         std::string instanceName = "tickora-test";
         std::optional<std::string> className;
@@ -56,7 +56,7 @@ public:
 
     // Creates the window and, when asked, maps it and waits until it is
     // viewable (and, under a window manager, managed: WM_STATE set).
-    WindowId createWindow(const WindowSpec& spec);
+    WindowId createWindow(const WindowRequest& request);
     void destroyWindow(WindowId window);
 
     // EWMH requests to the window manager (sent to the root).
