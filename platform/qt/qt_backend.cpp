@@ -25,9 +25,13 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <xcb/xcb.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -58,6 +62,10 @@ public:
                   }) {
         wakeTimer_.setSingleShot(true);
         wakeTimer_.setTimerType(Qt::PreciseTimer);
+        wakeDescriptor_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
+            xcbDescriptor_ = xcb_get_file_descriptor(x11->connection());
+        }
         qApp->installNativeEventFilter(&commandFilter_);
         watchEndOfSession();
     }
@@ -69,11 +77,38 @@ public:
         return view;
     }
 
-    // The loop sleeps in Qt's event dispatcher until an event arrives, a
-    // thread wakes it, or the one timer armed for the next deadline fires.
-    // The timer is re-armed only when the deadline changes, so a tick that
-    // changes nothing costs one wake-up and no further work.
+    // While only the clock windows are up, the loop sleeps in a bare poll
+    // on the X connection, the wake-up counter and the signal socket, until
+    // the next timer of the layer is due: a wake-up that finds nothing to do
+    // costs no more than the poll itself. Qt's own loop, with a timer armed
+    // for the deadline, is used while a menu or a box is open, because
+    // those rely on timers of Qt's own (animations, hover delays).
     void wait(std::optional<std::int64_t> deadline) override {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (openPopups_ > 0 || xcbDescriptor_ < 0) {
+            waitInQt(deadline);
+            return;
+        }
+        const int timeout = deadline ? static_cast<int>(std::clamp<std::int64_t>(
+                                           *deadline - clock().steadyMilliseconds(), 0, 24 * 3600 * 1000))
+                                     : -1;
+        pollfd descriptors[] = {{xcbDescriptor_, POLLIN, 0}, {wakeDescriptor_, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+        const int ready = ::poll(descriptors, signalPipe[0] >= 0 ? 3 : 2, timeout);
+        if (ready > 0 && (descriptors[1].revents & POLLIN)) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t ignored = ::read(wakeDescriptor_, &count, sizeof count);
+        }
+        if (ready > 0 && (descriptors[0].revents & POLLIN)) {
+            // Qt's reader thread takes the bytes off the connection and
+            // hands the events over through Qt's dispatcher: wait there for
+            // them, briefly, in case the reader was quicker than this poll.
+            waitInQt(clock().steadyMilliseconds() + 50);
+            return;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
+    void waitInQt(std::optional<std::int64_t> deadline) {
         if (deadline) {
             const std::int64_t remaining = *deadline - clock().steadyMilliseconds();
             if (remaining <= 0) {
@@ -89,6 +124,8 @@ public:
     }
 
     void wake() override {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t ignored = ::write(wakeDescriptor_, &one, sizeof one);
         if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
             dispatcher->wakeUp();
         }
@@ -196,6 +233,9 @@ private:
 
     QTimer wakeTimer_;
     std::int64_t armedDeadline_ = 0;
+    int wakeDescriptor_ = -1;
+    int xcbDescriptor_ = -1;
+    int openPopups_ = 0;  // menus and boxes on the screen
     SystemCommandFilter commandFilter_;
     std::map<WindowHandle, CaptionView*> views_;
     std::vector<x11::NativeWindow> foreign_;
@@ -260,6 +300,7 @@ void QtBackend::openMessageBox(MessageBoxState& state) {
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
     }
     box->setModal(false);
+    ++openPopups_;
     box->show();
     box->raise();
     box->activateWindow();
@@ -270,6 +311,7 @@ void QtBackend::closeMessageBox(MessageBoxState& state) {
     if (auto found = boxes_.find(&state); found != boxes_.end()) {
         QMessageBox* box = found->second.release();
         boxes_.erase(found);
+        --openPopups_;
         box->hide();
         box->deleteLater();
     }
@@ -326,6 +368,7 @@ void QtBackend::openMenu(MenuState& state, Point at) {
         std::shared_ptr<bool> alive_;
     };
     menu->installEventFilter(new HelpKeyFilter(target, alive, menu.get()));
+    ++openPopups_;
     menu->popup(QPoint(at.x, at.y));
     menus_[&state] = {std::move(menu), alive};
 }
@@ -335,6 +378,7 @@ void QtBackend::closeMenu(MenuState& state) {
         *found->second.second = false;
         QMenu* menu = found->second.first.release();
         menus_.erase(found);
+        --openPopups_;
         menu->hide();
         menu->deleteLater();
     }
