@@ -95,8 +95,8 @@ void startKeyboardMove(QWidget& widget) {
 
 }  // namespace
 
-CaptionView::CaptionView(WindowHandle window, const std::string& icon)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), window_(window) {
+CaptionView::CaptionView(WindowHandle window, const std::string& icon, StackingWatcher& stacking)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), window_(window), stacking_(stacking) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::StrongFocus);
     setFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
@@ -149,7 +149,7 @@ void CaptionView::setIconic(bool iconic) {
 }
 
 void CaptionView::raise() {
-    if (isVisible() && !iconic_) {
+    if (isVisible() && !iconic_ && stacking_.needsRaise(winId())) {
         QWidget::raise();
     }
 }

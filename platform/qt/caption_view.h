@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/qt/stacking_watcher.h"
 
 #include <QPoint>
 #include <QWidget>
@@ -13,7 +14,7 @@ namespace tickora::platform::qt {
 
 class CaptionView final : public QWidget, public WindowView {
 public:
-    CaptionView(WindowHandle window, const std::string& icon);
+    CaptionView(WindowHandle window, const std::string& icon, StackingWatcher& stacking);
 
     void setGeometry(const Rect& rect) override;
     void setVisible(bool visible, bool activate) override;
@@ -47,6 +48,7 @@ private:
     void postMouse(std::uint32_t message, std::uintptr_t hit, QPoint global);
 
     WindowHandle window_;
+    StackingWatcher& stacking_;
     std::uint32_t style_ = 0;
     bool flashed_ = false;
     bool iconic_ = false;

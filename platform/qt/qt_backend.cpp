@@ -5,6 +5,7 @@
 #include "platform/desktop.h"
 #include "platform/icons.h"
 #include "platform/qt/caption_view.h"
+#include "platform/qt/stacking_watcher.h"
 #include "platform/qt/system_command_filter.h"
 #include "platform/x11/x11_desktop.h"
 
@@ -67,11 +68,12 @@ public:
             xcbDescriptor_ = xcb_get_file_descriptor(x11->connection());
         }
         qApp->installNativeEventFilter(&commandFilter_);
+        qApp->installNativeEventFilter(&stacking_);
         watchEndOfSession();
     }
 
     std::unique_ptr<WindowView> createView(WindowHandle window, const std::string&, const std::string& icon) override {
-        auto view = std::make_unique<CaptionView>(window, icon);
+        auto view = std::make_unique<CaptionView>(window, icon, stacking_);
         views_[window] = view.get();
         QObject::connect(view.get(), &QObject::destroyed, [this, window] { views_.erase(window); });
         return view;
@@ -237,6 +239,7 @@ private:
     int xcbDescriptor_ = -1;
     int openPopups_ = 0;  // menus and boxes on the screen
     SystemCommandFilter commandFilter_;
+    StackingWatcher stacking_;
     std::map<WindowHandle, CaptionView*> views_;
     std::vector<x11::NativeWindow> foreign_;
     std::map<MessageBoxState*, std::unique_ptr<QMessageBox>> boxes_;

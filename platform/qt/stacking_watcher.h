@@ -1,0 +1,35 @@
+// Knows whether raising the clock would change anything, so the clock's
+// "stay in front" (a raise five times a second) costs nothing while the
+// stacking order of the desktop stays as it is.
+//
+// The window manager publishes the stacking order of its clients in the
+// root window's _NET_CLIENT_LIST_STACKING, bottom first. The watcher marks
+// the order as changed whenever that property changes, and a raise is asked
+// for only after a change that left another client on top. When the raise
+// cannot put the clock on top (a panel that always stays above), nothing
+// changes and nothing is asked again until the order changes. Without such
+// a window manager every raise goes through.
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+
+#include <cstdint>
+
+namespace tickora::platform::qt {
+
+class StackingWatcher final : public QAbstractNativeEventFilter {
+public:
+    StackingWatcher();
+
+    // True when `window` (an X window id) should be raised now.
+    bool needsRaise(unsigned long window);
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    std::uint32_t stackingAtom_ = 0;  // 0: the window manager keeps no stacking list
+    std::uint32_t root_ = 0;
+    bool changed_ = true;
+};
+
+}  // namespace tickora::platform::qt
