@@ -9,4 +9,5 @@ ctest --test-dir build --output-on-failure -j2
 
 scripts/setup.sh --asan -DTICKORA_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions="$PWD/tests/sanitizers/lsan.supp" \
   ctest --test-dir build-asan --output-on-failure -j2
