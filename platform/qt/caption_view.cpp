@@ -12,7 +12,10 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleHints>
+#include <QTimer>
 #include <QWindow>
+
+#include <chrono>
 
 #include <xcb/xcb.h>
 
@@ -26,6 +29,9 @@ const QColor inactiveCaption(128, 128, 128);
 const QColor captionTextColour(255, 255, 255);
 const QColor frameColour(0, 0, 0);
 const QColor boxFace(192, 192, 192);
+
+// Long enough for the press that caused an activation to arrive first.
+constexpr std::chrono::milliseconds activationReportDelay(100);
 
 // RAII marker of a change the layer itself makes.
 class Applying {
@@ -329,7 +335,14 @@ void CaptionView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) {
         update();
-        reportWindowActivated(window_, isActiveWindow(), QApplication::mouseButtons() != Qt::NoButton);
+        // A window manager that focuses on click focuses the window before
+        // it passes the press on, and the press may come a moment later.
+        // The activation is reported a little after it happened, so the
+        // program hears of the press first, as it did on the original
+        // platform, and can tell a click from a switch by the keyboard.
+        QTimer::singleShot(activationReportDelay, this, [this] {
+            reportWindowActivated(window_, isActiveWindow(), QApplication::mouseButtons() != Qt::NoButton);
+        });
     } else if (event->type() == QEvent::WindowStateChange && applying_ == 0) {
         // The desktop minimised or restored the window itself (a task list,
         // a key of the window manager): the program hears it as the command.

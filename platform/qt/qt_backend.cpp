@@ -65,7 +65,8 @@ public:
         wakeTimer_.setTimerType(Qt::PreciseTimer);
         wakeDescriptor_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection()) {
-            xcbDescriptor_ = xcb_get_file_descriptor(x11->connection());
+            xcbConnection_ = x11->connection();
+            xcbDescriptor_ = xcb_get_file_descriptor(xcbConnection_);
         }
         qApp->installNativeEventFilter(&commandFilter_);
         qApp->installNativeEventFilter(&stacking_);
@@ -91,6 +92,9 @@ public:
             waitInQt(deadline);
             return;
         }
+        // Requests made since the last wait (a raise, a new caption) go out
+        // now; Qt would send them before blocking in its own loop.
+        xcb_flush(xcbConnection_);
         const int timeout = deadline ? static_cast<int>(std::clamp<std::int64_t>(
                                            *deadline - clock().steadyMilliseconds(), 0, 24 * 3600 * 1000))
                                      : -1;
@@ -237,6 +241,7 @@ private:
     std::int64_t armedDeadline_ = 0;
     int wakeDescriptor_ = -1;
     int xcbDescriptor_ = -1;
+    xcb_connection_t* xcbConnection_ = nullptr;
     int openPopups_ = 0;  // menus and boxes on the screen
     SystemCommandFilter commandFilter_;
     StackingWatcher stacking_;

@@ -1,0 +1,214 @@
+// The caption bar of the built program on a real X desktop: how its text
+// runs, what its pixels look like, and what the mouse does on it (the system
+// box opens the menu, a double click takes the box away or brings it back,
+// a right click hides the clock for a few seconds).
+#include "e2e/clock_home.h"
+#include "e2e/desktop_fixture.h"
+
+#include <algorithm>
+#include <regex>
+#include <set>
+#include <thread>
+
+namespace tickora::test {
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr Rgb activeCaption{0, 0, 128};
+constexpr Rgb inactiveCaption{128, 128, 128};
+constexpr Rgb captionText{255, 255, 255};
+constexpr Rgb boxFace{192, 192, 192};
+
+struct CaptionCase {
+    const char* name;
+    std::uint16_t showSeconds;
+    std::uint16_t blinkColon;
+    // What every title shown in the first 1.5 s looks like, and whether it
+    // changes in that time.
+    const char* pattern;
+    bool changes;
+};
+
+// Test names and failure messages show the row by its name.
+void PrintTo(const CaptionCase& row, std::ostream* out) { *out << row.name; }
+
+class CaptionRunTest : public DesktopTest, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(CaptionRunTest, TheTitleFollowsTheSettingsOfTheConfigurationFile) {
+    const CaptionCase& row = GetParam();
+    ASSERT_TRUE(writeConfiguration(home(), [&](Settings& record) {
+        record.showSeconds = row.showSeconds;
+        record.blinkColon = row.blinkColon;
+    }));
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+
+    std::set<std::string> titles;
+    const auto end = SteadyClock::now() + 1500ms;
+    while (SteadyClock::now() < end) {
+        titles.insert(probe().title(*window));
+        std::this_thread::sleep_for(20ms);
+    }
+    for (const std::string& title : titles) {
+        EXPECT_TRUE(std::regex_match(title, std::regex(row.pattern))) << '"' << title << '"';
+    }
+    EXPECT_EQ(titles.size() > 1, row.changes) << titles.size() << " different titles in 1.5 s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, CaptionRunTest,
+                         ::testing::Values(CaptionCase{"Minutes", 0, 0, R"( 3:04 PM Thu 7/07/94  )", false},
+                                           CaptionCase{"Seconds", 1, 0, R"( 3:04:0\d PM Thu 7/07/94  )", true},
+                                           CaptionCase{"BlinkingColon", 0, 1, R"( 3[: ]04 PM Thu 7/07/94  )", true},
+                                           // Seconds never blink.
+                                           CaptionCase{"SecondsAndBlink", 1, 1, R"( 3:04:0\d PM Thu 7/07/94  )",
+                                                       true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopTest, ThePixelsShowAnInactiveCaptionWithWhiteText) {
+    const WindowId other = otherWindow(50, 300);
+    client().activate(other);
+    ASSERT_TRUE(eventually([&] { return probe().activeWindow() == other; }));
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+
+    // Looked at again until the first layout and its repaint are done.
+    std::optional<WindowPixels> pixels;
+    int background = 0;
+    int text = 0;
+    eventually([&] {
+        pixels = probe().capture(*window);
+        if (!pixels) {
+            return false;
+        }
+        const int boxEnd = pixels->height;  // the system box is as wide as the bar is high
+        background = pixels->count(inactiveCaption, boxEnd, 1, pixels->width - 1, pixels->height - 1);
+        text = pixels->count(captionText, boxEnd, 1, pixels->width - 1, pixels->height - 1);
+        return background + text > (pixels->width - boxEnd - 1) * (pixels->height - 2) / 2 && text > 20;
+    }, 2000ms);
+    ASSERT_TRUE(pixels) << "the clock window could not be captured";
+    const int area = (pixels->width - pixels->height - 1) * (pixels->height - 2);
+    EXPECT_GT(background, area / 2) << "of " << area << " pixels beside the box, " << background
+                                    << " have the inactive colour and "
+                                    << pixels->count(activeCaption, 0, 0, pixels->width, pixels->height)
+                                    << " in the whole bar the active one";
+    EXPECT_GT(text, 20) << "hardly any white text on the caption";
+    const int middle = pixels->height / 2;
+    EXPECT_EQ(pixels->at(pixels->width / 2 - 60, 2), inactiveCaption) << "above the text, left of the middle";
+    EXPECT_EQ(pixels->at(3, 3), boxFace) << "the system box at the left";
+    EXPECT_EQ(pixels->at(0, middle), (Rgb{0, 0, 0})) << "the frame";
+}
+
+struct ClickCase {
+    const char* name;
+    bool onTheBox;
+    bool opensMenu;
+};
+
+// Test names and failure messages show the row by its name.
+void PrintTo(const ClickCase& row, std::ostream* out) { *out << row.name; }
+
+class SystemBoxTest : public DesktopTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(SystemBoxTest, AClickOnTheBoxOpensTheSystemMenuAndEscapeClosesIt) {
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    ASSERT_TRUE(eventually([&] { return probe().screenRect(*window).value_or(ScreenRect{}).right() ==
+                                        screenWidth() - 10; }));
+    const ScreenRect place = *probe().screenRect(*window);
+    const std::vector<WindowId> popupsBefore = probe().viewablePopups();
+    auto newPopup = [&]() -> std::optional<WindowId> {
+        for (const WindowId popup : probe().viewablePopups()) {
+            if (std::find(popupsBefore.begin(), popupsBefore.end(), popup) == popupsBefore.end()) {
+                return popup;
+            }
+        }
+        return std::nullopt;
+    };
+
+    const int x = GetParam().onTheBox ? place.height / 2 : place.width / 2;
+    ASSERT_TRUE(clickAt(*window, x, place.height / 2, 1));
+    if (!GetParam().opensMenu) {
+        EXPECT_FALSE(eventually([&] { return newPopup().has_value(); }, 1000ms)) << "a menu opened";
+        EXPECT_EQ(probe().screenRect(*window), place) << "a click without a drag moved the clock";
+        return;
+    }
+    std::optional<WindowId> menu;
+    ASSERT_TRUE(eventually([&] { return (menu = newPopup()).has_value(); }, 2000ms)) << "no menu opened";
+    // The menu hangs from the bottom-left corner of the bar and is long
+    // enough for its nine items and a separator.
+    const ScreenRect menuPlace = probe().screenRect(*menu).value();
+    EXPECT_EQ(menuPlace.left, place.left);
+    EXPECT_EQ(menuPlace.top, place.bottom());
+    EXPECT_GT(menuPlace.height, 9 * 12);
+
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(*menu); }, 1000ms)) << "Escape left the menu open";
+    EXPECT_TRUE(probe().viewable(*window));
+    EXPECT_TRUE(clock.running()) << programOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Clicks, SystemBoxTest,
+                         ::testing::Values(ClickCase{"OnTheBox", true, true}, ClickCase{"OnTheText", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopTest, ADoubleClickTakesTheBoxAwayAndASecondBringsItBack) {
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    const int right = screenWidth() - 10;
+    ASSERT_TRUE(eventually([&] { return probe().screenRect(*window).value_or(ScreenRect{}).right() == right; }));
+    const ScreenRect withBox = *probe().screenRect(*window);
+
+    ASSERT_TRUE(clickAt(*window, withBox.width / 2, withBox.height / 2, 1, 2));
+    std::optional<ScreenRect> without;
+    EXPECT_TRUE(eventually([&] {
+        without = probe().screenRect(*window);
+        return without && without->width < withBox.width && probe().viewable(*window);
+    }, 2000ms)) << "the double click did not make the clock narrower";
+    ASSERT_TRUE(without);
+    // Three average characters narrower, the right edge where it was: the
+    // width with the box is a whole number of those characters.
+    const int shrink = withBox.width - without->width;
+    EXPECT_EQ(shrink % 3, 0) << shrink;
+    EXPECT_TRUE(shrink > 0 && withBox.width % (shrink / 3) == 0) << withBox.width << " less " << shrink;
+    EXPECT_EQ(without->right(), right);
+    EXPECT_EQ(without->top, withBox.top);
+    auto boxDrawn = [&] {
+        const std::optional<WindowPixels> pixels = probe().capture(*window);
+        return pixels && pixels->at(3, 3) == boxFace;
+    };
+    EXPECT_TRUE(eventually([&] { return !boxDrawn(); }, 1000ms)) << "the system box is still drawn";
+
+    ASSERT_TRUE(clickAt(*window, without->width / 2, without->height / 2, 1, 2));
+    EXPECT_TRUE(eventually([&] { return probe().screenRect(*window) == withBox && probe().viewable(*window); },
+                           2000ms))
+        << "the second double click did not bring back the former width";
+    EXPECT_TRUE(eventually(boxDrawn, 1000ms)) << "the system box did not come back";
+}
+
+TEST_F(DesktopTest, ARightClickHidesTheClockForSevenSeconds) {
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    ASSERT_TRUE(eventually([&] { return probe().screenRect(*window).value_or(ScreenRect{}).right() ==
+                                        screenWidth() - 10; }));
+    const ScreenRect place = *probe().screenRect(*window);
+
+    ASSERT_TRUE(clickAt(*window, place.width / 2, place.height / 2, 3));
+    ASSERT_TRUE(eventually([&] { return !probe().viewable(*window); }, 1000ms)) << "the right click did not hide it";
+    const auto hidden = SteadyClock::now();
+    ASSERT_TRUE(eventually([&] { return probe().viewable(*window); }, 10000ms)) << "not back after 10 s";
+    const auto away = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - hidden);
+    // Shown at the first tick once more than 6 whole seconds have passed.
+    EXPECT_GE(away.count(), 6500);
+    EXPECT_LE(away.count(), 8500);
+    EXPECT_EQ(probe().screenRect(*window), place);
+}
+
+}  // namespace
+}  // namespace tickora::test

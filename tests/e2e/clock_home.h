@@ -1,0 +1,27 @@
+// The clock's settings folder ($TICKORA_HOME) as a test prepares and reads
+// it: a configuration file written before the start, the files the clock
+// leaves behind, and the keys of its profile file read as plain text.
+#pragma once
+
+#include "display/settings.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tickora::test {
+
+// Writes TICKORA.CFG into the folder as the clock of this version would:
+// the default Settings with `change` applied, then the 25 default alarms.
+bool writeConfiguration(const std::filesystem::path& folder, const std::function<void(Settings&)>& change);
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> fileBytes(const std::filesystem::path& file);
+
+// The value of a key of the section [Tickora] in TICKORA.INI, read with a
+// parser of the test's own (no trimming, exact names), so that a fault in
+// the program's profile code cannot hide itself here.
+std::optional<std::string> profileValue(const std::filesystem::path& folder, const std::string& key);
+
+}  // namespace tickora::test

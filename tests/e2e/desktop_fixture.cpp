@@ -1,0 +1,140 @@
+#include "e2e/desktop_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+namespace tickora::test {
+namespace {
+
+bool installed(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool throughout(const std::function<bool()>& condition, std::chrono::milliseconds period) {
+    const auto end = std::chrono::steady_clock::now() + period;
+    while (std::chrono::steady_clock::now() < end) {
+        if (!condition()) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
+void DesktopTest::startDesktop(int width, int height) {
+    XvfbSession::Options options;
+    options.width = width;
+    options.height = height;
+    options.windowManager = XvfbSession::WindowManager::openbox;
+    if (std::optional<std::string> missing = XvfbSession::missingProgram(options)) {
+        GTEST_SKIP() << *missing;
+    }
+    if (!installed("xdotool")) {
+        GTEST_SKIP() << "xdotool is not installed (package xdotool); this test needs it for mouse and keys";
+    }
+    session_ = std::make_unique<XvfbSession>(options);
+    ASSERT_TRUE(session_->started()) << session_->error();
+    probe_ = std::make_unique<DesktopProbe>();
+    ASSERT_TRUE(probe_->connected()) << "cannot connect to " << session_->display();
+    client_ = std::make_unique<X11TestClient>();
+    ASSERT_TRUE(client_->connected()) << "cannot connect to " << session_->display();
+}
+
+ChildProcess& DesktopTest::startProgram(const std::vector<std::string>& arguments) {
+    ChildProcess::Options options;
+    options.arguments = arguments;
+    options.environment = {
+        {"TICKORA_HOME", home_.path().string()},
+        {"TICKORA_TIME", startTime},
+        // Whatever the test's own environment says, the clock is to be seen
+        // on the test's X server.
+        {"QT_QPA_PLATFORM", "xcb"},
+        {"XDG_RUNTIME_DIR", logs_.path().string()},
+    };
+    options.errorFile = logs_.path() / ("program-" + std::to_string(processes_.size() + 1) + ".log");
+    processes_.push_back(std::make_unique<ChildProcess>(options));
+    return *processes_.back();
+}
+
+ChildProcess& DesktopTest::startClock() { return startProgram({TICKORA_PROGRAM}); }
+
+std::optional<DesktopTest::WindowId> DesktopTest::waitForWindow(const ChildProcess& process,
+                                                                const std::string& className,
+                                                                std::chrono::milliseconds timeout) {
+    std::optional<WindowId> found;
+    const bool appeared = eventually(
+        [&] {
+            found = probe_->findClient(process.pid(), className);
+            return found && probe_->viewable(*found) && !probe_->title(*found).empty();
+        },
+        timeout);
+    return appeared ? found : std::nullopt;
+}
+
+std::optional<DesktopTest::WindowId> DesktopTest::waitForClock(const ChildProcess& process) {
+    const std::optional<WindowId> window = waitForWindow(process, "Tickora");
+    if (!window) {
+        return std::nullopt;
+    }
+    // The first 200-ms tick lays the window out again (hidden, resized,
+    // shown), so a test that looks at once may see the window before that.
+    constexpr auto steadyFor = std::chrono::milliseconds(450);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::optional<ScreenRect> last = probe_->screenRect(*window);
+    auto steadySince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::optional<ScreenRect> now = probe_->viewable(*window) ? probe_->screenRect(*window) : std::nullopt;
+        if (now != last) {
+            last = now;
+            steadySince = std::chrono::steady_clock::now();
+        } else if (now && std::chrono::steady_clock::now() - steadySince >= steadyFor) {
+            return window;
+        }
+    }
+    return std::nullopt;
+}
+
+DesktopTest::WindowId DesktopTest::otherWindow(int x, int y, int width, int height) {
+    X11TestClient::WindowRequest request;
+    request.className = "OtherProgram";
+    request.x = x;
+    request.y = y;
+    request.width = width;
+    request.height = height;
+    return client_->createWindow(request);
+}
+
+bool DesktopTest::xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command{"xdotool"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return XvfbSession::run(command) == 0;
+}
+
+bool DesktopTest::clickAt(WindowId window, int x, int y, int button, int clicks) {
+    return xdotool({"mousemove", "--window", windowArgument(window), std::to_string(x), std::to_string(y), "click",
+                    "--repeat", std::to_string(clicks), "--delay", "60", std::to_string(button)});
+}
+
+std::string DesktopTest::programOutput() const {
+    std::string output;
+    for (const auto& process : processes_) {
+        output += "--- error output of process " + std::to_string(process->pid()) + ":\n" + process->errorOutput();
+    }
+    return output;
+}
+
+}  // namespace tickora::test

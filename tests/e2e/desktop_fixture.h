@@ -1,0 +1,85 @@
+// The built program on a desktop of its own: Xvfb with openbox, a folder of
+// settings for the clock, a probe to look at the screen, a client of the
+// test's own to put other programs' windows up, and xdotool for the mouse
+// and the keyboard. Every program a test starts is killed and reaped at the
+// end, before the X server goes.
+#pragma once
+
+#include "e2e/child_process.h"
+#include "e2e/desktop_probe.h"
+#include "support/temporary_directory.h"
+#include "support/x11_test_client.h"
+#include "support/xvfb_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tickora::test {
+
+// True when the condition holds at every look for the whole period.
+bool throughout(const std::function<bool()>& condition, std::chrono::milliseconds period);
+
+class DesktopTest : public ::testing::Test {
+protected:
+    using WindowId = DesktopProbe::WindowId;
+
+    // The clock starts at this local time and runs on from there; within a
+    // test it stays inside this minute.
+    static constexpr char startTime[] = "1994-07-07 15:04:00";
+    // The caption of the default settings at that time.
+    static constexpr char startCaption[] = " 3:04 PM Thu 7/07/94  ";
+
+    void SetUp() override { startDesktop(1024, 768); }
+
+    // For tests of another screen size: call from SetUp instead.
+    void startDesktop(int width, int height);
+
+    // Starts the program with the test's settings folder and start time.
+    ChildProcess& startClock();
+    // Starts any program (xclock, a second clock) with the same environment.
+    ChildProcess& startProgram(const std::vector<std::string>& arguments);
+
+    // The process's top-level window of this WM_CLASS class once it is on
+    // the screen with a title; nothing when it has not come within the time.
+    std::optional<WindowId> waitForWindow(const ChildProcess& process, const std::string& className,
+                                          std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // The clock's window once it is on the screen and its first layout is
+    // done: shown, in the same place and size over two housekeeping ticks.
+    std::optional<WindowId> waitForClock(const ChildProcess& process);
+
+    // A normal window of another program, put up through the window manager.
+    WindowId otherWindow(int x, int y, int width = 300, int height = 200);
+
+    // Runs xdotool on the test's display; true when it succeeded.
+    static bool xdotool(const std::vector<std::string>& arguments);
+    static std::string windowArgument(WindowId window) { return std::to_string(window); }
+    // Clicks a mouse button (1 left, 3 right) once or more at a point of the window.
+    static bool clickAt(WindowId window, int x, int y, int button, int clicks = 1);
+
+    // The error output of every program started so far, for failure messages.
+    std::string programOutput() const;
+
+    const std::filesystem::path& home() const { return home_.path(); }
+    DesktopProbe& probe() { return *probe_; }
+    X11TestClient& client() { return *client_; }
+    int screenWidth() const { return probe_->screenWidth(); }
+
+private:
+    TemporaryDirectory home_;
+    TemporaryDirectory logs_;
+    // Declared in the order they start, so they end in reverse: the
+    // programs first, the X server last.
+    std::unique_ptr<XvfbSession> session_;
+    std::unique_ptr<DesktopProbe> probe_;
+    std::unique_ptr<X11TestClient> client_;
+    std::vector<std::unique_ptr<ChildProcess>> processes_;
+};
+
+}  // namespace tickora::test

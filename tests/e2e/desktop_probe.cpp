@@ -1,0 +1,298 @@
+#include "e2e/desktop_probe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace tickora::test {
+namespace {
+
+// Windows of other programs may be destroyed between listing and asking;
+// the resulting BadWindow errors are expected and must not end the test.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+struct XFreeDeleter {
+    void operator()(void* data) const {
+        if (data) {
+            XFree(data);
+        }
+    }
+};
+
+template <typename T>
+using XPointer = std::unique_ptr<T, XFreeDeleter>;
+
+// Where a channel of a 24-bit visual sits in a pixel value.
+std::uint8_t channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0) {
+        ++shift;
+    }
+    return static_cast<std::uint8_t>((pixel & mask) >> shift);
+}
+
+}  // namespace
+
+int WindowPixels::count(Rgb colour, int left, int top, int right, int bottom) const {
+    int found = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
+        for (int x = std::max(left, 0); x < std::min(right, width); ++x) {
+            found += at(x, y) == colour ? 1 : 0;
+        }
+    }
+    return found;
+}
+
+DesktopProbe::DesktopProbe() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(ignoreErrors); }
+
+DesktopProbe::~DesktopProbe() {
+    if (display_) {
+        XCloseDisplay(display_);
+    }
+}
+
+unsigned long DesktopProbe::atom(const char* name) { return XInternAtom(display_, name, False); }
+
+void DesktopProbe::sync() { XSync(display_, False); }
+
+void DesktopProbe::watchRootProperties() {
+    XSelectInput(display_, DefaultRootWindow(display_), PropertyChangeMask);
+    sync();
+}
+
+bool DesktopProbe::waitForRootPropertyChange(const char* name, std::chrono::milliseconds timeout) {
+    const Atom wanted = atom(name);
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == PropertyNotify && event.xproperty.atom == wanted) {
+                return true;
+            }
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd readable{ConnectionNumber(display_), POLLIN, 0};
+        ::poll(&readable, 1, static_cast<int>(left.count()));
+    }
+}
+
+int DesktopProbe::screenWidth() const { return DisplayWidth(display_, DefaultScreen(display_)); }
+
+int DesktopProbe::screenHeight() const { return DisplayHeight(display_, DefaultScreen(display_)); }
+
+std::vector<DesktopProbe::WindowId> DesktopProbe::windowList(const char* property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* raw = nullptr;
+    XGetWindowProperty(display_, DefaultRootWindow(display_), atom(property), 0, 4096, False, XA_WINDOW, &type,
+                       &format, &count, &remaining, &raw);
+    const XPointer<unsigned char> data(raw);
+    std::vector<WindowId> windows;
+    if (type == XA_WINDOW && format == 32) {
+        // Format-32 items arrive as longs, whatever the width of long.
+        const auto* items = reinterpret_cast<const unsigned long*>(raw);
+        windows.assign(items, items + count);
+    }
+    return windows;
+}
+
+std::vector<DesktopProbe::WindowId> DesktopProbe::clients() { return windowList("_NET_CLIENT_LIST"); }
+
+std::vector<DesktopProbe::WindowId> DesktopProbe::stackingBottomToTop() {
+    return windowList("_NET_CLIENT_LIST_STACKING");
+}
+
+std::optional<DesktopProbe::WindowId> DesktopProbe::activeWindow() {
+    const std::vector<WindowId> active = windowList("_NET_ACTIVE_WINDOW");
+    if (active.empty() || active.front() == None) {
+        return std::nullopt;
+    }
+    return active.front();
+}
+
+std::string DesktopProbe::textProperty(WindowId window, const char* property, const char* type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* raw = nullptr;
+    XGetWindowProperty(display_, window, atom(property), 0, 1024, False, atom(type), &actualType, &format, &count,
+                       &remaining, &raw);
+    const XPointer<unsigned char> data(raw);
+    if (actualType != atom(type) || format != 8 || !raw) {
+        return {};
+    }
+    return std::string(reinterpret_cast<const char*>(raw), count);
+}
+
+std::string DesktopProbe::title(WindowId window) {
+    std::string text = textProperty(window, "_NET_WM_NAME", "UTF8_STRING");
+    return text.empty() ? textProperty(window, "WM_NAME", "STRING") : text;
+}
+
+std::pair<std::string, std::string> DesktopProbe::classHint(WindowId window) {
+    XClassHint hint{};
+    if (!XGetClassHint(display_, window, &hint)) {
+        return {};
+    }
+    std::pair<std::string, std::string> names{hint.res_name ? hint.res_name : "",
+                                              hint.res_class ? hint.res_class : ""};
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return names;
+}
+
+std::string DesktopProbe::className(WindowId window) { return classHint(window).second; }
+
+std::string DesktopProbe::instanceName(WindowId window) { return classHint(window).first; }
+
+std::optional<DesktopProbe::WindowId> DesktopProbe::findClient(long pid, const std::string& className) {
+    for (const WindowId window : clients()) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* raw = nullptr;
+        XGetWindowProperty(display_, window, atom("_NET_WM_PID"), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &remaining, &raw);
+        const XPointer<unsigned char> data(raw);
+        const bool sameProcess = type == XA_CARDINAL && count == 1 && *reinterpret_cast<const long*>(raw) == pid;
+        if (sameProcess && this->className(window) == className) {
+            return window;
+        }
+    }
+    return std::nullopt;
+}
+
+bool DesktopProbe::viewable(WindowId window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+std::optional<DesktopProbe::WindowId> DesktopProbe::findViewableByClass(const std::string& className) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+        return std::nullopt;
+    }
+    const XPointer<Window> owned(children);
+    for (unsigned int index = 0; index < count; ++index) {
+        if (!viewable(children[index])) {
+            continue;
+        }
+        // The client sits directly under the root, or inside a frame.
+        Window client = children[index];
+        if (this->className(client) != className) {
+            Window* grandchildren = nullptr;
+            unsigned int inner = 0;
+            client = None;
+            if (XQueryTree(display_, children[index], &root, &parent, &grandchildren, &inner)) {
+                const XPointer<Window> ownedInner(grandchildren);
+                for (unsigned int child = 0; child < inner && client == None; ++child) {
+                    if (this->className(grandchildren[child]) == className && viewable(grandchildren[child])) {
+                        client = grandchildren[child];
+                    }
+                }
+            }
+        }
+        if (client != None) {
+            return client;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<ScreenRect> DesktopProbe::screenRect(WindowId window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, window, &attributes)) {
+        return std::nullopt;
+    }
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child)) {
+        return std::nullopt;
+    }
+    return ScreenRect{x, y, attributes.width, attributes.height};
+}
+
+std::vector<DesktopProbe::WindowId> DesktopProbe::viewablePopups() {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<WindowId> popups;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+        return popups;
+    }
+    const XPointer<Window> owned(children);
+    for (unsigned int index = 0; index < count; ++index) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, children[index], &attributes) && attributes.override_redirect &&
+            attributes.map_state == IsViewable) {
+            popups.push_back(children[index]);
+        }
+    }
+    return popups;
+}
+
+DesktopProbe::WindowId DesktopProbe::topLevelOf(WindowId window) {
+    WindowId current = window;
+    while (true) {
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display_, current, &root, &parent, &children, &count)) {
+            return window;
+        }
+        XFree(children);
+        if (parent == root || parent == None) {
+            return current;
+        }
+        current = parent;
+    }
+}
+
+std::optional<WindowPixels> DesktopProbe::capture(WindowId window) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable ||
+        attributes.depth < 24) {
+        return std::nullopt;
+    }
+    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (!image) {
+        return std::nullopt;
+    }
+    WindowPixels result{attributes.width, attributes.height, {}};
+    result.pixels.reserve(static_cast<std::size_t>(attributes.width) * static_cast<std::size_t>(attributes.height));
+    for (int y = 0; y < attributes.height; ++y) {
+        for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            result.pixels.push_back(Rgb{channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                                        channel(pixel, image->blue_mask)});
+        }
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+}  // namespace tickora::test

@@ -1,0 +1,114 @@
+// What a person would see on the test's X display, read with Xlib: the
+// windows the window manager lists, their titles, places and stacking, the
+// window that has the focus, pop-up menus, and the pixels of a window.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+using Display = struct _XDisplay;
+
+namespace tickora::test {
+
+struct ScreenRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    int right() const { return left + width; }
+    int bottom() const { return top + height; }
+    bool operator==(const ScreenRect&) const = default;
+};
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// The pixels of one window, row by row.
+struct WindowPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    // How many pixels of the rectangle have exactly this colour.
+    int count(Rgb colour, int left, int top, int right, int bottom) const;
+};
+
+class DesktopProbe {
+public:
+    using WindowId = unsigned long;
+
+    // Connects to the display DISPLAY names. X errors about windows that
+    // went away meanwhile are ignored: a probe asks about other programs'
+    // windows, which may vanish at any moment.
+    DesktopProbe();
+    ~DesktopProbe();
+    DesktopProbe(const DesktopProbe&) = delete;
+    DesktopProbe& operator=(const DesktopProbe&) = delete;
+
+    bool connected() const { return display_ != nullptr; }
+    Display* display() const { return display_; }
+
+    int screenWidth() const;
+    int screenHeight() const;
+
+    // The managed windows (_NET_CLIENT_LIST), and the same bottom to top
+    // (_NET_CLIENT_LIST_STACKING).
+    std::vector<WindowId> clients();
+    std::vector<WindowId> stackingBottomToTop();
+    // _NET_ACTIVE_WINDOW; nothing when no window has the focus.
+    std::optional<WindowId> activeWindow();
+
+    // The first managed window of this process (_NET_WM_PID) whose
+    // WM_CLASS class part is className.
+    std::optional<WindowId> findClient(long pid, const std::string& className);
+
+    // Any top-level window of the given WM_CLASS class part, managed or not,
+    // viewable; for programs that do not set _NET_WM_PID.
+    std::optional<WindowId> findViewableByClass(const std::string& className);
+
+    std::string title(WindowId window);  // _NET_WM_NAME, else WM_NAME
+    std::string className(WindowId window);
+    std::string instanceName(WindowId window);
+    bool viewable(WindowId window);
+    // The window's own area on the screen (inside any frame).
+    std::optional<ScreenRect> screenRect(WindowId window);
+
+    // The top-level windows that the window manager leaves alone and that
+    // are on the screen: pop-up menus and tooltips.
+    std::vector<WindowId> viewablePopups();
+
+    // The child of the root that holds the window: the window manager's
+    // frame around it, or the window itself.
+    WindowId topLevelOf(WindowId window);
+
+    // The window's pixels as they are on the screen; nothing when the window
+    // is not viewable or the server's pixel format is not 24-bit colour.
+    std::optional<WindowPixels> capture(WindowId window);
+
+    // Reports changes of the root window's properties from now on, and
+    // waits for the next change of the named one: the window manager has
+    // then acted on what it was asked. False when none came within the time.
+    void watchRootProperties();
+    bool waitForRootPropertyChange(const char* name, std::chrono::milliseconds timeout);
+
+    void sync();
+
+private:
+    unsigned long atom(const char* name);
+    std::vector<WindowId> windowList(const char* property);
+    std::string textProperty(WindowId window, const char* property, const char* type);
+    std::pair<std::string, std::string> classHint(WindowId window);
+
+    Display* display_ = nullptr;
+};
+
+}  // namespace tickora::test

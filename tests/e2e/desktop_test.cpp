@@ -1,0 +1,144 @@
+// The built program on a real X desktop (Xvfb and openbox), seen and used
+// the way a person sees and uses it: where its window appears, what its
+// title says, that it keeps its place, how it refuses a second start and
+// how it ends.
+#include "e2e/clock_home.h"
+#include "e2e/desktop_fixture.h"
+
+#include <X11/Xlib.h>
+
+#include <signal.h>
+
+namespace tickora::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ScreenSizeTest : public DesktopTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override { startDesktop(GetParam().first, GetParam().second); }
+};
+
+// A first start puts the right edge 10 pixels inside the screen's right edge
+// and the top at 30, whatever the width of the screen.
+TEST_P(ScreenSizeTest, AFirstStartShowsTheCaptionAtTheTopRight) {
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << "no clock window within 5 s\n" << programOutput();
+
+    const int expectedRight = GetParam().first - 10;
+    EXPECT_TRUE(eventually([&] {
+        const std::optional<ScreenRect> rect = probe().screenRect(*window);
+        return rect && rect->right() == expectedRight && rect->top == 30;
+    }, 2000ms)) << "right edge " << probe().screenRect(*window).value_or(ScreenRect{}).right() << ", top "
+                << probe().screenRect(*window).value_or(ScreenRect{}).top << "; expected " << expectedRight
+                << " and 30";
+    EXPECT_EQ(probe().title(*window), startCaption);
+    EXPECT_EQ(probe().instanceName(*window), "tickora");
+    EXPECT_TRUE(clock.running()) << programOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizeTest,
+                         ::testing::Values(std::pair{1024, 768}, std::pair{640, 480}, std::pair{1600, 1200}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+TEST_F(DesktopTest, AMoveByAnotherProgramIsUndone) {
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    const int homeRight = screenWidth() - 10;
+    ASSERT_TRUE(eventually([&] { return probe().screenRect(*window).value_or(ScreenRect{}).right() == homeRight; }));
+    const ScreenRect place = *probe().screenRect(*window);
+
+    // The window manager tells the window of each move it makes with a
+    // configure event in screen coordinates (a synthetic one): so the test
+    // knows that each move did happen before it was undone.
+    XSelectInput(probe().display(), *window, StructureNotifyMask);
+    probe().sync();
+    struct Move {
+        int x;
+        int y;
+    };
+    for (const Move move : {Move{100, 200}, Move{0, 0}, Move{place.left - 300, place.top + 400}}) {
+        ASSERT_TRUE(xdotool({"windowmove", windowArgument(*window), std::to_string(move.x), std::to_string(move.y)}));
+        bool sawMove = false;
+        const bool back = eventually([&] {
+            while (XPending(probe().display()) > 0) {
+                XEvent event;
+                XNextEvent(probe().display(), &event);
+                sawMove = sawMove || (event.type == ConfigureNotify && event.xconfigure.send_event &&
+                                      event.xconfigure.x == move.x && event.xconfigure.y == move.y);
+            }
+            return sawMove && probe().screenRect(*window) == place;
+        }, 1000ms);
+        EXPECT_TRUE(sawMove) << "the window manager never moved the clock to " << move.x << "," << move.y;
+        EXPECT_TRUE(back) << "the clock was not put back after the move to " << move.x << "," << move.y;
+    }
+
+    // The place it remembers is the one it defended.
+    clock.sendSignal(SIGTERM);
+    ASSERT_TRUE(clock.waitForExit(5s)) << programOutput();
+    EXPECT_EQ(profileValue(home(), "xPos"), std::to_string(homeRight));
+    EXPECT_EQ(profileValue(home(), "yPos"), "30");
+}
+
+TEST_F(DesktopTest, ASecondStartShowsAMessageAndLeavesTheFirstClockAlone) {
+    ChildProcess& first = startClock();
+    const std::optional<WindowId> clockWindow = waitForClock(first);
+    ASSERT_TRUE(clockWindow) << programOutput();
+    ASSERT_TRUE(eventually([&] { return probe().screenRect(*clockWindow).value_or(ScreenRect{}).right() ==
+                                        screenWidth() - 10; }));
+    const ScreenRect place = *probe().screenRect(*clockWindow);
+    const std::optional<std::string> profileBefore = fileBytes(home() / "TICKORA.INI");
+    const std::optional<std::string> configurationBefore = fileBytes(home() / "TICKORA.CFG");
+
+    ChildProcess& second = startClock();
+    std::optional<WindowId> box;
+    ASSERT_TRUE(eventually([&] {
+        box = probe().findClient(second.pid(), "Tickora");
+        return box && probe().viewable(*box) && probe().title(*box) == "Tickora";
+    }, 5000ms)) << "no message window of the second start\n" << programOutput();
+    EXPECT_NE(*box, *clockWindow);
+    EXPECT_TRUE(throughout([&] { return second.running(); }, 300ms)) << "the second start ended without an answer";
+
+    // xdotool reports a failure when the box has gone before it sends the
+    // key's release, which is just what should happen; its answer is not
+    // what counts here.
+    xdotool({"key", "--window", windowArgument(*box), "Return"});
+    const std::optional<ExitStatus> ended = second.waitForExit(5s);
+    ASSERT_TRUE(ended) << "Return did not close the message\n" << programOutput();
+    EXPECT_TRUE(ended->exitedWith(0)) << ended->describe() << "\n" << programOutput();
+
+    EXPECT_TRUE(first.running());
+    EXPECT_TRUE(probe().viewable(*clockWindow));
+    EXPECT_EQ(probe().screenRect(*clockWindow), place);
+    EXPECT_EQ(probe().title(*clockWindow), startCaption);
+    EXPECT_EQ(fileBytes(home() / "TICKORA.INI"), profileBefore) << "the second start touched the profile";
+    EXPECT_EQ(fileBytes(home() / "TICKORA.CFG"), configurationBefore) << "the second start touched the configuration";
+}
+
+TEST_F(DesktopTest, SigtermSavesTheConfigurationAndThePlaceAndEndsWithExitCodeZero) {
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    // A first start writes the default xPos, one beyond the screen; the end
+    // of the program writes the place the window really has.
+    ASSERT_EQ(profileValue(home(), "xPos"), std::to_string(screenWidth() + 10));
+
+    clock.sendSignal(SIGTERM);
+    const std::optional<ExitStatus> ended = clock.waitForExit(5s);
+    ASSERT_TRUE(ended) << "still running 5 s after SIGTERM\n" << programOutput();
+    EXPECT_TRUE(ended->exitedWith(0)) << ended->describe() << "\n" << programOutput();
+
+    EXPECT_EQ(std::filesystem::file_size(home() / "TICKORA.CFG"), 10660u);
+    EXPECT_EQ(profileValue(home(), "xPos"), std::to_string(screenWidth() - 10));
+    EXPECT_EQ(profileValue(home(), "yPos"), "30");
+    EXPECT_EQ(profileValue(home(), "xScreen"), std::to_string(screenWidth()));
+    EXPECT_EQ(profileValue(home(), "Version"), "04.00");
+    EXPECT_TRUE(eventually([&] { return !probe().findClient(clock.pid(), "Tickora"); }));
+}
+
+}  // namespace
+}  // namespace tickora::test
