@@ -1,19 +1,24 @@
-// The hook watches the X server's idle time (the XScreenSaver extension) on a
-// thread of its own with its own display connection. Every keyboard or mouse
-// event anywhere on the display starts the idle time again from zero, so a
-// look that finds less idle time than the previous look plus the time waited
-// in between knows that input happened in between, and reports it.
+// The hook's two entries and the thread that watches for input on a display
+// connection of its own (activity_watch.h). The thread spends its life in
+// one wait on that connection and on an eventfd that stop() writes, so it
+// wakes only when the watch has something to do and ends at once when told.
 //
 // All symbols are hidden (see CMakeLists.txt) except the two entries.
 #include "tapwire/tapwire.h"
 
+#include "activity_watch.h"
+
 #include <X11/Xlib.h>
-#include <X11/extensions/scrnsaver.h>
 #include <dlfcn.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -23,14 +28,49 @@
 namespace tapwire {
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+// The watcher thread's name, as top -H and /proc/<pid>/task show it.
+constexpr const char* threadName = "tapwire";
 
-constexpr auto lookInterval = std::chrono::milliseconds(250);
+struct DisplayCloser {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using DisplayConnection = std::unique_ptr<Display, DisplayCloser>;
 
-// The idle time and the time waited are measured on two clocks (the server's
-// and ours) and the thread may be held up between a reply and reading our
-// clock, so differences below this are not taken as input.
-constexpr std::int64_t toleranceMilliseconds = 100;
+// What the thread works with; it lets go of them when it ends, the watch
+// before the connection that the watch uses.
+struct Session {
+    DisplayConnection display;
+    std::unique_ptr<ActivityWatch> watch;
+    ReportRoutine* report = nullptr;
+    int stopEvent = -1;
+};
+
+// poll() takes whole milliseconds; rounding up keeps the thread from waking
+// just before a look is due and then once more for it.
+int pollTimeout(std::optional<SteadyClock::duration> wait) {
+    if (!wait) {
+        return -1;
+    }
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*wait).count());
+}
+
+void run(Session session) {
+    pthread_setname_np(pthread_self(), threadName);
+    pollfd waits[] = {
+        {ConnectionNumber(session.display.get()), POLLIN, 0},
+        {session.stopEvent, POLLIN, 0},
+    };
+    const pollfd& stopWait = waits[1];
+    for (;;) {
+        if (session.watch->update(SteadyClock::now())) {
+            session.report(1);
+        }
+        poll(waits, std::size(waits), pollTimeout(session.watch->timeUntilLook(SteadyClock::now())));
+        if (stopWait.revents != 0) {
+            return;
+        }
+    }
+}
 
 class Watcher {
 public:
@@ -40,14 +80,9 @@ public:
     bool stop();
 
 private:
-    void run(Display* display, XScreenSaverInfo* info, ReportRoutine* report);
-
     std::mutex controlMutex_;  // one start or stop at a time
     std::thread thread_;
-
-    std::mutex mutex_;  // guards stopping_
-    std::condition_variable wake_;
-    bool stopping_ = false;
+    int stopEvent_ = -1;
 };
 
 bool Watcher::start() {
@@ -59,23 +94,19 @@ bool Watcher::start() {
     if (!report) {
         return false;
     }
-    Display* display = XOpenDisplay(nullptr);
+    DisplayConnection display(XOpenDisplay(nullptr));
     if (!display) {
         return false;
     }
-    int eventBase = 0;
-    int errorBase = 0;
-    XScreenSaverInfo* info =
-        XScreenSaverQueryExtension(display, &eventBase, &errorBase) ? XScreenSaverAllocInfo() : nullptr;
-    if (!info) {
-        XCloseDisplay(display);
+    auto watch = std::make_unique<ActivityWatch>(display.get(), IdleAlarmUse::whenOffered);
+    if (watch->method() == WatchMethod::none) {
         return false;
     }
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = false;
+    stopEvent_ = eventfd(0, EFD_CLOEXEC);
+    if (stopEvent_ < 0) {
+        return false;
     }
-    thread_ = std::thread(&Watcher::run, this, display, info, report);
+    thread_ = std::thread(run, Session{std::move(display), std::move(watch), report, stopEvent_});
     return true;
 }
 
@@ -84,40 +115,14 @@ bool Watcher::stop() {
     if (!thread_.joinable()) {
         return false;
     }
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
+    // An eventfd write fails only when its counter would overflow; it is
+    // written once per start.
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(stopEvent_, &one, sizeof one);
     thread_.join();
+    close(stopEvent_);
+    stopEvent_ = -1;
     return true;
-}
-
-void Watcher::run(Display* display, XScreenSaverInfo* info, ReportRoutine* report) {
-    std::optional<std::int64_t> lastIdle;  // milliseconds, at the previous look
-    SteadyClock::time_point lastLook;
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        lock.unlock();
-        const SteadyClock::time_point now = SteadyClock::now();
-        if (XScreenSaverQueryInfo(display, DefaultRootWindow(display), info)) {
-            const auto idle = static_cast<std::int64_t>(info->idle);
-            if (lastIdle) {
-                const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastLook).count();
-                // Without input the idle time has grown by exactly the time waited.
-                if (idle + toleranceMilliseconds < *lastIdle + waited) {
-                    report(1);
-                }
-            }
-            lastIdle = idle;
-            lastLook = now;
-        }
-        lock.lock();
-        wake_.wait_for(lock, lookInterval, [this] { return stopping_; });
-    }
-    lock.unlock();
-    XFree(info);
-    XCloseDisplay(display);
 }
 
 Watcher& watcher() {

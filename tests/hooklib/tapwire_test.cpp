@@ -7,11 +7,14 @@
 #include "support/environment_variable.h"
 #include "support/xvfb_session.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -42,6 +45,34 @@ bool reportedWithin(int before, std::chrono::milliseconds timeout) {
         std::this_thread::sleep_for(5ms);
     }
     return reportCount > before;
+}
+
+// How often the hook's thread (named "tapwire") has gone to sleep in this
+// process: the voluntary context switches that /proc counts for it, each
+// one a wait that ended. Nothing when there is no such thread.
+std::optional<long> hookThreadWaits() {
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks) {
+        return std::nullopt;
+    }
+    std::optional<long> waits;
+    while (const dirent* task = readdir(tasks)) {
+        const std::string folder = std::string("/proc/self/task/") + task->d_name;
+        std::string name;
+        std::getline(std::ifstream(folder + "/comm"), name);
+        if (name != "tapwire") {
+            continue;
+        }
+        std::ifstream status(folder + "/status");
+        const std::string key = "voluntary_ctxt_switches:";
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with(key)) {
+                waits = std::stol(line.substr(key.size()));
+            }
+        }
+    }
+    closedir(tasks);
+    return waits;
 }
 
 class TapwireTest : public ::testing::Test {
@@ -91,6 +122,30 @@ TEST_F(TapwireTest, NothingIsReportedWithoutInput) {
     ASSERT_EQ(tapwireStart(), 1);
     std::this_thread::sleep_for(1500ms);
     EXPECT_EQ(reportCount, 0);
+}
+
+TEST_F(TapwireTest, AnIdlePersonCausesNoCallsAndNoWakeUps) {
+    ASSERT_EQ(tapwireStart(), 1);
+    std::this_thread::sleep_for(2000ms);  // past the first looks; the server has just started
+    const std::optional<long> before = hookThreadWaits();
+    ASSERT_TRUE(before) << "the hook's thread is named tapwire";
+
+    std::this_thread::sleep_for(3000ms);
+    EXPECT_EQ(hookThreadWaits(), before);
+    EXPECT_EQ(reportCount, 0);
+}
+
+TEST_F(TapwireTest, ContinuousActivityIsReportedAboutOnceASecond) {
+    ASSERT_EQ(tapwireStart(), 1);
+    std::this_thread::sleep_for(1500ms);
+    const auto end = SteadyClock::now() + 3s;
+    while (SteadyClock::now() < end) {
+        movePointer();
+        std::this_thread::sleep_for(200ms);
+    }
+    // The first move at once, then one at every look, a second apart.
+    EXPECT_GE(reportCount, 3);
+    EXPECT_EQ(lastReported, 1);
 }
 
 TEST_F(TapwireTest, StopIsPromptAndFinal) {

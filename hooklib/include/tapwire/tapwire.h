@@ -13,8 +13,9 @@
 extern "C" {
 
 // Starts watching for input. Returns 1 when the hook is watching (also when
-// it already was), 0 when it stays silent: no X display, no XScreenSaver
-// extension, or no SETSAVERSECONDS in the process.
+// it already was), 0 when it stays silent: no X display, no way to learn the
+// idle time (neither the SYNC extension's IDLETIME counter nor the
+// XScreenSaver extension), or no SETSAVERSECONDS in the process.
 std::int16_t tapwireStart();
 
 // Stops watching and waits for the watcher to end. Returns 1 when a running
