@@ -8,6 +8,7 @@
 
 #include "activity_watch.h"
 
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <poll.h>
@@ -15,6 +16,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <iterator>
@@ -54,6 +56,25 @@ int pollTimeout(std::optional<SteadyClock::duration> wait) {
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*wait).count());
 }
 
+// Xlib ends the whole process when a connection breaks, unless told
+// otherwise. The desktop going away (the end of the X session) is the
+// program's business, not the hook's: the hook only falls silent. The I/O
+// error handler is one for the whole process, so it answers for the hook's
+// own connection and hands every other one on to the handler before it.
+std::atomic<Display*> hookDisplay{nullptr};
+XIOErrorHandler previousIOErrorHandler = nullptr;
+
+int onIOError(Display* display) {
+    if (display == hookDisplay.load()) {
+        return 0;  // Xlib then calls the display's exit handler below
+    }
+    return previousIOErrorHandler ? previousIOErrorHandler(display) : 0;
+}
+
+void onConnectionLost(Display*, void*) {}
+
+bool connectionLost(Display* display) { return xcb_connection_has_error(XGetXCBConnection(display)) != 0; }
+
 void run(Session session) {
     pthread_setname_np(pthread_self(), threadName);
     pollfd waits[] = {
@@ -62,6 +83,9 @@ void run(Session session) {
     };
     const pollfd& stopWait = waits[1];
     for (;;) {
+        if (connectionLost(session.display.get())) {
+            return;
+        }
         if (session.watch->update(SteadyClock::now())) {
             session.report(1);
         }
@@ -98,6 +122,10 @@ bool Watcher::start() {
     if (!display) {
         return false;
     }
+    XSetIOErrorExitHandler(display.get(), onConnectionLost, nullptr);
+    hookDisplay.store(display.get());
+    static const XIOErrorHandler installed = previousIOErrorHandler = XSetIOErrorHandler(onIOError);
+    (void)installed;
     auto watch = std::make_unique<ActivityWatch>(display.get(), IdleAlarmUse::whenOffered);
     if (watch->method() == WatchMethod::none) {
         return false;
@@ -120,6 +148,7 @@ bool Watcher::stop() {
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(stopEvent_, &one, sizeof one);
     thread_.join();
+    hookDisplay.store(nullptr);
     close(stopEvent_);
     stopEvent_ = -1;
     return true;

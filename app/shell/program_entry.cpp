@@ -66,6 +66,7 @@ void saveOnAbruptExit() {
         writeProfile("xPos", std::to_string(settings().xPos));
         writeProfile("yPos", std::to_string(settings().yPos));
     }
+    tapwireStop();
 }
 
 }  // namespace

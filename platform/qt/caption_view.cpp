@@ -155,7 +155,8 @@ void CaptionView::setIconic(bool iconic) {
 }
 
 void CaptionView::raise() {
-    if (isVisible() && !iconic_ && stacking_.needsRaise(winId())) {
+    const QRect place = geometry();
+    if (isVisible() && !iconic_ && stacking_.needsRaise(winId(), place.x(), place.y(), place.width(), place.height())) {
         QWidget::raise();
     }
 }

@@ -4,8 +4,10 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace tickora::platform::qt {
 namespace {
@@ -29,14 +31,16 @@ StackingWatcher::StackingWatcher() {
         std::free(atom);
         return;
     }
-    // Hear of property changes on the root, keeping what else is selected there.
+    // Hear of property changes on the root and of windows being moved,
+    // shown or hidden, keeping what else is selected there.
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, root_), nullptr);
     if (!attributes) {
         std::free(atom);
         return;
     }
-    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const std::uint32_t mask =
+        attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     std::free(attributes);
     xcb_change_window_attributes(x, root_, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x);
@@ -44,7 +48,7 @@ StackingWatcher::StackingWatcher() {
     std::free(atom);
 }
 
-bool StackingWatcher::needsRaise(unsigned long window) {
+bool StackingWatcher::needsRaise(unsigned long window, int x, int y, int width, int height) {
     if (stackingAtom_ == 0) {
         return true;
     }
@@ -52,27 +56,58 @@ bool StackingWatcher::needsRaise(unsigned long window) {
         return false;
     }
     changed_ = false;
-    xcb_connection_t* x = connection();
+    xcb_connection_t* x11 = connection();
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        x, xcb_get_property(x, 0, root_, stackingAtom_, XCB_ATOM_WINDOW, 0, 4096), nullptr);
-    if (!reply) {
-        return true;
-    }
-    bool onTop = false;
-    if (reply->format == 32) {
-        const int count = xcb_get_property_value_length(reply) / 4;
-        if (count > 0) {
-            std::uint32_t top = 0;
-            std::memcpy(&top, static_cast<const char*>(xcb_get_property_value(reply)) + (count - 1) * 4, 4);
-            onTop = top == window;
-        }
-    } else {
-        // No list published (yet): nothing to go by, so raise.
+        x11, xcb_get_property(x11, 0, root_, stackingAtom_, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (!reply || reply->format != 32) {
         std::free(reply);
+        return true;  // no list published (yet): nothing to go by, so raise
+    }
+    const int count = xcb_get_property_value_length(reply) / 4;
+    std::vector<xcb_window_t> stacking(static_cast<std::size_t>(count));
+    std::memcpy(stacking.data(), xcb_get_property_value(reply), stacking.size() * 4);
+    std::free(reply);
+    const auto ours = std::find(stacking.begin(), stacking.end(), static_cast<xcb_window_t>(window));
+    if (ours == stacking.end()) {
         return true;
     }
-    std::free(reply);
-    return !onTop;
+    const std::vector<xcb_window_t> above(ours + 1, stacking.end());
+    return anyCovers(above, x, y, width, height);
+}
+
+// Asks for the state and place of every window above at once, then reads
+// the answers: one wait for the server, however many windows there are.
+bool StackingWatcher::anyCovers(const std::vector<xcb_window_t>& above, int x, int y, int width, int height) {
+    xcb_connection_t* x11 = connection();
+    struct Asked {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(above.size());
+    for (const xcb_window_t window : above) {
+        asked.push_back({xcb_get_window_attributes(x11, window), xcb_get_geometry(x11, window),
+                         xcb_translate_coordinates(x11, window, root_, 0, 0)});
+    }
+    bool covered = false;
+    for (const Asked& question : asked) {
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(x11, question.attributes, nullptr);
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(x11, question.geometry, nullptr);
+        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(x11, question.origin, nullptr);
+        if (attributes && geometry && origin && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+            const int left = origin->dst_x;
+            const int top = origin->dst_y;
+            const bool overlaps = left < x + width && x < left + geometry->width && top < y + height &&
+                                  y < top + geometry->height;
+            covered = covered || overlaps;
+        }
+        std::free(attributes);
+        std::free(geometry);
+        std::free(origin);
+    }
+    return covered;
 }
 
 bool StackingWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -80,11 +115,22 @@ bool StackingWatcher::nativeEventFilter(const QByteArray& eventType, void* messa
         return false;
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
-        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
-        if (notify->window == root_ && notify->atom == stackingAtom_) {
-            changed_ = true;
+    switch (event->response_type & 0x7F) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+            changed_ = changed_ || (notify->window == root_ && notify->atom == stackingAtom_);
+            break;
         }
+        // A window above the clock may be moved over it without the order
+        // changing at all.
+        case XCB_CONFIGURE_NOTIFY:
+            changed_ = changed_ || static_cast<const xcb_configure_notify_event_t*>(message)->event == root_;
+            break;
+        case XCB_MAP_NOTIFY:
+            changed_ = changed_ || static_cast<const xcb_map_notify_event_t*>(message)->event == root_;
+            break;
+        default:
+            break;
     }
     return false;
 }

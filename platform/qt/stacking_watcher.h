@@ -4,16 +4,21 @@
 //
 // The window manager publishes the stacking order of its clients in the
 // root window's _NET_CLIENT_LIST_STACKING, bottom first. The watcher marks
-// the order as changed whenever that property changes, and a raise is asked
-// for only after a change that left another client on top. When the raise
-// cannot put the clock on top (a panel that always stays above), nothing
-// changes and nothing is asked again until the order changes. Without such
-// a window manager every raise goes through.
+// the desktop as changed whenever that property changes or a window is
+// moved or shown, and a raise is asked
+// for only after a change that left a shown window above the clock where it
+// covers part of it. A window above that covers nothing of the clock is let
+// be: raising past it would show nothing more, and two clocks that both stay
+// in front would otherwise take turns raising themselves forever. When the
+// raise cannot put the clock on top (a panel that always stays above),
+// nothing changes and nothing is asked again until the order changes.
+// Without such a window manager every raise goes through.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
 
 #include <cstdint>
+#include <vector>
 
 namespace tickora::platform::qt {
 
@@ -21,12 +26,15 @@ class StackingWatcher final : public QAbstractNativeEventFilter {
 public:
     StackingWatcher();
 
-    // True when `window` (an X window id) should be raised now.
-    bool needsRaise(unsigned long window);
+    // True when `window` (an X window id), whose screen rectangle is
+    // x, y, width, height, should be raised now.
+    bool needsRaise(unsigned long window, int x, int y, int width, int height);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    bool anyCovers(const std::vector<std::uint32_t>& above, int x, int y, int width, int height);
+
     std::uint32_t stackingAtom_ = 0;  // 0: the window manager keeps no stacking list
     std::uint32_t root_ = 0;
     bool changed_ = true;

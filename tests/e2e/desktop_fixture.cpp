@@ -34,6 +34,12 @@ bool throughout(const std::function<bool()>& condition, std::chrono::millisecond
     return condition();
 }
 
+void DesktopTest::endDesktop() {
+    client_.reset();
+    probe_.reset();
+    session_.reset();
+}
+
 void DesktopTest::startDesktop(int width, int height) {
     XvfbSession::Options options;
     options.width = width;

@@ -41,6 +41,10 @@ protected:
     // For tests of another screen size: call from SetUp instead.
     void startDesktop(int width, int height);
 
+    // Ends the X server under the running programs, as the end of an X
+    // session does (the window manager and the test's own connections first).
+    void endDesktop();
+
     // Starts the program with the test's settings folder and start time.
     ChildProcess& startClock();
     // Starts any program (xclock, a second clock) with the same environment.

@@ -84,6 +84,26 @@ TEST_F(DesktopTest, AMoveByAnotherProgramIsUndone) {
     EXPECT_EQ(profileValue(home(), "yPos"), "30");
 }
 
+// The X server ending under the clock (the end of the X session) takes the
+// program down with its connection; what the window's end would have saved
+// is saved on the way out: here a place the clock was moved to.
+TEST_F(DesktopTest, TheEndOfTheDesktopKeepsTheLastPlace) {
+    ASSERT_TRUE(writeConfiguration(home(), [](Settings& record) { record.antiCascade = 0; }));
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    const ScreenRect before = probe().screenRect(*window).value();
+    ASSERT_TRUE(xdotool({"windowmove", windowArgument(*window), "300", "200"}));
+    ASSERT_TRUE(eventually([&] { return probe().screenRect(*window).value_or(ScreenRect{}).top == 200; }));
+    const int right = 300 + before.width;
+
+    endDesktop();
+    ASSERT_TRUE(clock.waitForExit(5s)) << "still running after the X server ended\n" << programOutput();
+    EXPECT_EQ(profileValue(home(), "xPos"), std::to_string(right));
+    EXPECT_EQ(profileValue(home(), "yPos"), "200");
+    EXPECT_EQ(std::filesystem::file_size(home() / "TICKORA.CFG"), 10660u);
+}
+
 TEST_F(DesktopTest, ASecondStartShowsAMessageAndLeavesTheFirstClockAlone) {
     ChildProcess& first = startClock();
     const std::optional<WindowId> clockWindow = waitForClock(first);
