@@ -15,7 +15,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <array>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 
 #include <xcb/xcb.h>
 
@@ -135,8 +138,45 @@ void CaptionView::setVisible(bool visible, bool activate) {
 }
 
 void CaptionView::setText(const std::string& utf8) {
-    setWindowTitle(QString::fromStdString(utf8));
+    text_ = QString::fromStdString(utf8);
+    setAccessibleName(text_);
+    applyTitle();
     update();
+}
+
+// The caption is the window's title for task lists, screen readers and
+// tests. With seconds shown it changes every second, and the toolkit's own
+// title setting converts the text through the locale's compound-text
+// converters each time; the two title properties are set here directly
+// instead (UTF-8 in both, which the window managers of today read).
+void CaptionView::applyTitle() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection() || !testAttribute(Qt::WA_WState_Created)) {
+        return;  // the title goes on when the window is created (showEvent)
+    }
+    xcb_connection_t* connection = x11->connection();
+    static const std::array<xcb_atom_t, 2> atoms = [connection] {
+        std::array<xcb_atom_t, 2> found{};
+        const char* names[] = {"UTF8_STRING", "_NET_WM_NAME"};
+        for (std::size_t index = 0; index < found.size(); ++index) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                connection, xcb_intern_atom(connection, 0, std::strlen(names[index]), names[index]), nullptr);
+            found[index] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+            std::free(reply);
+        }
+        return found;
+    }();
+    const QByteArray bytes = text_.toUtf8();
+    const auto window = static_cast<xcb_window_t>(winId());
+    const auto length = static_cast<std::uint32_t>(bytes.size());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atoms[1], atoms[0], 8, length, bytes.constData());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, atoms[0], 8, length,
+                        bytes.constData());
+}
+
+void CaptionView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyTitle();
 }
 
 void CaptionView::setStyle(std::uint32_t style) {
@@ -254,7 +294,7 @@ void CaptionView::paintEvent(QPaintEvent*) {
     }
     painter.setPen(captionTextColour);
     painter.setFont(font());
-    painter.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, windowTitle());
+    painter.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, text_);
 }
 
 void CaptionView::postMouse(std::uint32_t message, std::uintptr_t hit, QPoint global) {

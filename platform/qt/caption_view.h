@@ -40,12 +40,14 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     std::uintptr_t hitTest(QPoint point) const;
     QRect systemBoxRect() const;
     QRect minimizeBoxRect() const;
     void postMouse(std::uint32_t message, std::uintptr_t hit, QPoint global);
+    void applyTitle();
 
     WindowHandle window_;
     StackingWatcher& stacking_;
@@ -55,6 +57,7 @@ private:
     int applying_ = 0;          // inside our own change: its echoes are not reports
     bool moveArmed_ = false;    // the program let a drag of the caption move the window
     QPoint pressPosition_;
+    QString text_;              // the caption, drawn and given to the desktop as the title
 };
 
 }  // namespace tickora::platform::qt

@@ -96,6 +96,9 @@ TEST_F(DesktopTest, TheEndOfTheDesktopKeepsTheLastPlace) {
     ASSERT_TRUE(xdotool({"windowmove", windowArgument(*window), "300", "200"}));
     ASSERT_TRUE(eventually([&] { return probe().screenRect(*window).value_or(ScreenRect{}).top == 200; }));
     const int right = 300 + before.width;
+    // The server has moved the window; the program hears of it through an
+    // event that may still be on its way.
+    std::this_thread::sleep_for(500ms);
 
     endDesktop();
     ASSERT_TRUE(clock.waitForExit(5s)) << "still running after the X server ended\n" << programOutput();
