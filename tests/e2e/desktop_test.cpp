@@ -9,6 +9,8 @@
 
 #include <signal.h>
 
+#include <thread>
+
 namespace tickora::test {
 namespace {
 
