@@ -184,6 +184,9 @@ TEST_F(DesktopTest, ADoubleClickTakesTheBoxAwayAndASecondBringsItBack) {
     };
     EXPECT_TRUE(eventually([&] { return !boxDrawn(); }, 1000ms)) << "the system box is still drawn";
 
+    // Past the desktop's double-click time, so the next two clicks are a
+    // double click of their own and not a continuation of the first ones.
+    std::this_thread::sleep_for(600ms);
     ASSERT_TRUE(clickAt(*window, without->width / 2, without->height / 2, 1, 2));
     EXPECT_TRUE(eventually([&] { return probe().screenRect(*window) == withBox && probe().viewable(*window); },
                            2000ms))
