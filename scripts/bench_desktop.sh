@@ -5,8 +5,9 @@
 #     on the screen, the median of 5 starts (each clock start in a fresh
 #     settings folder);
 #   - RSS: resident memory (VmRSS) 20 s after the start, in kB;
-#   - CPU: processor time (utime + stime of /proc/PID/stat) used in the
-#     following 60 s of idling, in ms.
+#   - CPU: processor time used in the following 60 s of idling, in ms, from
+#     the scheduler's own account of every thread (/proc/PID/task/*/schedstat,
+#     nanoseconds), which is far finer than the 10-ms ticks of /proc/PID/stat.
 # The clock is measured with seconds shown and without, as the configuration
 # file says; the three programs idle side by side, apart on the screen.
 #
@@ -137,9 +138,8 @@ start_time() {
 
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
-# utime + stime in clock ticks (fields 14 and 15, counted after the
-# parenthesised program name).
-cpu_ticks() { sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'; }
+# Nanoseconds on the processor, all threads of the process together.
+cpu_ns() { cat "/proc/$1"/task/*/schedstat | awk '{ total += $1 } END { printf "%d\n", total }'; }
 
 echo "Measuring start times ($starts starts each)..." >&2
 start_seconds=$(start_time seconds)
@@ -172,12 +172,11 @@ sleep "$settle_seconds"
 declare -A rss before after
 for pid in "${pids[@]}"; do
   rss[$pid]=$(rss_kb "$pid")
-  before[$pid]=$(cpu_ticks "$pid")
+  before[$pid]=$(cpu_ns "$pid")
 done
 sleep "$idle_seconds"
-for pid in "${pids[@]}"; do after[$pid]=$(cpu_ticks "$pid"); done
-ticks_per_second=$(getconf CLK_TCK)
-cpu_ms() { echo $(( (after[$1] - before[$1]) * 1000 / ticks_per_second )); }
+for pid in "${pids[@]}"; do after[$pid]=$(cpu_ns "$pid"); done
+cpu_ms() { echo $(( (after[$1] - before[$1]) / 1000000 )); }
 
 row() { printf '%-36s %10s %10s %14s\n' "$@"; }
 ratio() {

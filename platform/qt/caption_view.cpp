@@ -3,6 +3,7 @@
 #include "platform/icons.h"
 #include "platform/window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -139,7 +140,11 @@ void CaptionView::setVisible(bool visible, bool activate) {
 
 void CaptionView::setText(const std::string& utf8) {
     text_ = QString::fromStdString(utf8);
-    setAccessibleName(text_);
+    // Screen readers read the caption as the window's name; the update costs
+    // an accessibility event, so it is made only while one is listening.
+    if (QAccessible::isActive()) {
+        setAccessibleName(text_);
+    }
     applyTitle();
     update();
 }
