@@ -359,6 +359,9 @@ bool writeProfileString(const std::filesystem::path& file, std::string_view sect
     if (content.size() > maximumProfileBytes) {
         return false;
     }
+    if (old.state == FileState::present && content == old.content) {
+        return true;  // already so: no write, no wait for the disk
+    }
     return replaceFile(target, content, old.mode);
 }
 

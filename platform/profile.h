@@ -32,7 +32,8 @@ std::optional<std::string> readProfileString(const std::filesystem::path& file, 
 // lines (empty, blanks at either end, `]`, `=`, CR or LF; a key that starts
 // with `[` or `;`), when the value holds CR or LF, when the file is larger
 // than 1 MiB or would become so. The file is replaced atomically: it holds
-// either its old or its new bytes, whatever happens during the write.
+// either its old or its new bytes, whatever happens during the write. A
+// write that would leave the file as it is writes nothing.
 bool writeProfileString(const std::filesystem::path& file, std::string_view section, std::string_view key,
                         std::string_view value);
 

@@ -326,5 +326,23 @@ TEST_F(Profile, NeverCutsAFileLargerThanTheLimit) {
     EXPECT_EQ(readProfileString(file(), "s", "k"), "2");
 }
 
+
+// The program writes its screen size and version at every start; a value
+// that is already there must not cost a write (and a wait for the disk).
+TEST_F(Profile, WritingTheValueThatIsThereWritesNothing) {
+    putAt(file(), "[Tickora]\nxScreen=1024\nVersion=04.00\n");
+    const auto inodeOf = [](const fs::path& path) {
+        struct stat status {};
+        ::stat(path.c_str(), &status);
+        return status.st_ino;
+    };
+    const auto before = inodeOf(file());
+    EXPECT_TRUE(writeProfileString(file(), "tickora", "XSCREEN", "1024"));
+    EXPECT_EQ(inodeOf(file()), before) << "the file was replaced";
+    EXPECT_TRUE(writeProfileString(file(), "Tickora", "xScreen", "1280"));
+    EXPECT_NE(inodeOf(file()), before);
+    EXPECT_EQ(contentsOf(file()), "[Tickora]\nxScreen=1280\nVersion=04.00\n");
+}
+
 }  // namespace
 }  // namespace tickora::platform
