@@ -2,6 +2,7 @@
 // stopped through its two entries, reporting input through the routine the
 // program exports. This test program exports that routine itself and counts
 // the calls.
+#include "hooklib/x_server_fixture.h"
 #include "tapwire/tapwire.h"
 
 #include "support/environment_variable.h"
@@ -35,6 +36,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using tickora::test::EnvironmentVariable;
+using tickora::test::XServerFixture;
 using tickora::test::XvfbSession;
 using SteadyClock = std::chrono::steady_clock;
 
@@ -75,28 +77,19 @@ std::optional<long> hookThreadWaits() {
     return waits;
 }
 
-class TapwireTest : public ::testing::Test {
+// The hook on a server of the test's own (the fixture's own connection is
+// only there to give the pointer somewhere to move).
+class TapwireTest : public XServerFixture {
 protected:
     void SetUp() override {
-        if (std::optional<std::string> missing = XvfbSession::missingProgram({})) {
-            GTEST_SKIP() << *missing;
-        }
-        session_ = std::make_unique<XvfbSession>();
-        ASSERT_TRUE(session_->started()) << session_->error();
+        XServerFixture::SetUp();
         reportCount = 0;
         lastReported = 0;
     }
-    void TearDown() override { tapwireStop(); }
-
-    // Moves the pointer somewhere it has not been yet, so the server sees
-    // a real motion.
-    void movePointer() {
-        pointerX_ += 7;
-        ASSERT_EQ(XvfbSession::run({"xdotool", "mousemove", std::to_string(pointerX_), "300"}), 0);
+    void TearDown() override {
+        tapwireStop();
+        XServerFixture::TearDown();
     }
-
-    std::unique_ptr<XvfbSession> session_;
-    int pointerX_ = 100;
 };
 
 TEST_F(TapwireTest, InputOfEachKindIsReportedAsOneWithinASecond) {
