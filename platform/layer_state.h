@@ -30,6 +30,7 @@ struct WindowRecord {
     bool iconic = false;
     bool topmost = false;
     bool flashed = false;
+    int disabledBy = 0;  // modal windows open over it: its input is not taken
     MenuHandle systemMenu = noMenu;
     std::unique_ptr<WindowView> view;
 };

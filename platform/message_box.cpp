@@ -17,6 +17,9 @@ int messageBoxWithIcon(WindowHandle owner, std::string_view ansiText, std::strin
     box.text = std::string(ansiText);
     box.title = std::string(ansiTitle);
     box.flags = flags;
+    if (detail::WindowRecord* record = detail::findWindowRecord(owner)) {
+        ++record->disabledBy;
+    }
     backend().openMessageBox(box);
     // The box is modal: its own loop runs until a button is pressed, and the
     // program's timers keep firing meanwhile.
@@ -27,6 +30,9 @@ int messageBoxWithIcon(WindowHandle owner, std::string_view ansiText, std::strin
         }
     }
     backend().closeMessageBox(box);
+    if (detail::WindowRecord* record = detail::findWindowRecord(owner)) {
+        --record->disabledBy;  // the owner may be gone by now (the session ended)
+    }
     return box.result;
 }
 

@@ -167,9 +167,35 @@ void translateMessage(const Message& message) {
     }
 }
 
+namespace {
+
+// Messages a person's mouse or keyboard makes.
+bool isInput(std::uint32_t message) {
+    switch (message) {
+        case WM_MOUSEACTIVATE:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONUP:
+        case WM_NCLBUTTONDBLCLK:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCRBUTTONUP:
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CHAR:
+        case WM_SYSKEYDOWN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 LResult dispatchMessage(const Message& message) {
     if (message.window == noWindow) {
         return 0;
+    }
+    if (isInput(message.message) && !isWindowEnabled(message.window)) {
+        return 0;  // the window is under a modal box of its own
     }
     if (message.message == WM_TIMER) {
         // A timer killed after its message was taken delivers nothing.

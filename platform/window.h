@@ -73,6 +73,10 @@ std::string getWindowText(WindowHandle window);
 void setWindowStyle(WindowHandle window, std::uint32_t style);
 std::uint32_t getWindowStyle(WindowHandle window);
 bool isIconic(WindowHandle window);
+// Whether the person can use the window: a window is disabled while a modal
+// box it owns is open, as the original platform did, so clicks and keys on
+// it are dropped instead of starting a second command under the first.
+bool isWindowEnabled(WindowHandle window);
 bool isWindowVisible(WindowHandle window);
 void invalidateWindow(WindowHandle window, bool erase);
 void updateWindow(WindowHandle window);

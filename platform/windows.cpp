@@ -235,6 +235,11 @@ bool isIconic(WindowHandle window) {
     return record && record->iconic;
 }
 
+bool isWindowEnabled(WindowHandle window) {
+    const WindowRecord* record = findWindowRecord(window);
+    return record && record->disabledBy == 0;
+}
+
 bool isWindowVisible(WindowHandle window) {
     const WindowRecord* record = findWindowRecord(window);
     return record && record->visible;

@@ -119,6 +119,26 @@ TEST_F(SystemMenuTest, AboutBoxTellsTheMemWindowAndKeepsTheClockStill) {
     EXPECT_EQ(sim.foreignCommands(), expected);
 }
 
+// While the about box is up the clock takes no clicks or keys, so no second
+// command can start under the first.
+TEST_F(SystemMenuTest, TheClockIsDisabledUnderItsAboutBox) {
+    Simulation& sim = start();
+    sim.runFor(1000);
+    reactToBoxes([](MessageBoxState&) {});
+    ASSERT_TRUE(sim.chooseSystemCommand(window(), aboutCommand));
+    ASSERT_NE(sim.topMessageBox(), nullptr);
+    EXPECT_FALSE(isWindowEnabled(window()));
+    sim.openSystemMenu(window());
+    EXPECT_EQ(openMenu(), nullptr);
+    sim.doubleClickCaption(window());
+    EXPECT_EQ(settings().systemBox, 1);
+
+    sim.act([&] { pressMessageBoxButton(*sim.topMessageBox(), IDOK); });
+    EXPECT_TRUE(isWindowEnabled(window()));
+    sim.doubleClickCaption(window());
+    EXPECT_EQ(settings().systemBox, 0);
+}
+
 TEST_F(SystemMenuTest, MissingHelpIsReportedByTheViewer) {
     Simulation& sim = start();
     sim.act([] { shell().helpPath = "/nonexistent/tickora.hlp"; });
