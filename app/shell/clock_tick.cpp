@@ -25,11 +25,6 @@ bool secondIsFull(std::uint16_t& phase) {
     return false;
 }
 
-void refreshCaption(WindowHandle window) {
-    composeCaption();
-    setWindowText(window, captionText());
-}
-
 // The 500-ms work: date advance, Delay test, timers, caption, hourly alert.
 void clockWork(WindowHandle window) {
     ShellState& state = shell();
@@ -100,7 +95,7 @@ LResult onTimer(WindowHandle window, WParam timer) {
     if (state.captionRestorePending != 0) {
         state.captionRestorePending = 0;
         state.lastCaptionMinute = static_cast<std::uint8_t>(state.lastCaptionMinute - 1);
-        setWindowText(window, captionText());
+        showCaption(window);
     }
     // The activity steps of screen-saver compatibility run here.
     if (state.hiddenByDelay == 1 && CURRENTSAVERSECONDS.load() != 0) {

@@ -41,8 +41,6 @@ void adjustWidth() {
     }
 }
 
-void showCaption(WindowHandle window) { setWindowText(window, captionText()); }
-
 // Moves the window with the guard up, so the move is taken as the program's own.
 void ownMove(WindowHandle window, int x, int y, int width, int height) {
     shell().ownMoveGuard = 1;
@@ -69,8 +67,7 @@ LResult onCreate(WindowHandle window) {
     state.recreating = 0;
     state.clickGuard = 0;
     state.lastHour = static_cast<std::int16_t>(localTime().hour);
-    composeCaption();
-    showCaption(window);
+    refreshCaption(window);
     saveConfiguration(window);
     buildSystemMenu(window);
     postMessage(window, WM_SYSCOMMAND, relayoutCommand, 0);
@@ -171,6 +168,13 @@ LResult onDestroyOrEndSession(WindowHandle window) {
 }  // namespace
 
 WindowHandle& mainWindow() { return shell().mainWindow; }
+
+void showCaption(WindowHandle window) { setWindowText(window, captionText()); }
+
+void refreshCaption(WindowHandle window) {
+    composeCaption();
+    showCaption(window);
+}
 
 std::uint32_t windowStyleBitsFromSettings() {
     std::uint32_t bits = 0;

@@ -39,6 +39,10 @@ void minimizeMainWindow(platform::WindowHandle window);
 // had when it was minimised.
 void restoreMainWindow(platform::WindowHandle window);
 
+// Sets captionText as the window's text; refreshCaption composes it first.
+void showCaption(platform::WindowHandle window);
+void refreshCaption(platform::WindowHandle window);
+
 // Hides the window, applies its style, composes the caption, fits the width
 // and shows it again at its place without activating it.
 void relayout(platform::WindowHandle window);

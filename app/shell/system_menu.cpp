@@ -40,11 +40,6 @@ void markHourlyAlert(WindowHandle window) {
     }
 }
 
-void refreshCaption(WindowHandle window) {
-    composeCaption();
-    setWindowText(window, captionText());
-}
-
 // Tells a window of class "Mem" of another program, if there is one.
 void notifyMem(std::uintptr_t command) {
     if (const WindowHandle mem = findWindow("Mem"); mem != noWindow) {

@@ -184,8 +184,13 @@ public:
         if (!found) {
             return noWindow;
         }
-        foreign_.push_back(*found);
-        return foreignWindowBit | static_cast<WindowHandle>(foreign_.size() - 1);
+        // The same window keeps its handle, so asking again (at every about
+        // box) does not grow the table.
+        auto known = std::find(foreign_.begin(), foreign_.end(), *found);
+        if (known == foreign_.end()) {
+            known = foreign_.insert(foreign_.end(), *found);
+        }
+        return foreignWindowBit | static_cast<WindowHandle>(known - foreign_.begin());
     }
 
     void sendForeignSystemCommand(WindowHandle window, std::uintptr_t command) override {

@@ -117,9 +117,9 @@ TEST_P(SystemBoxTest, AClickOnTheBoxOpensTheSystemMenuAndEscapeClosesIt) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
-    ASSERT_TRUE(eventually([&] { return probe().screenRect(*window).value_or(ScreenRect{}).right() ==
-                                        screenWidth() - 10; }));
-    const ScreenRect place = *probe().screenRect(*window);
+    const std::optional<ScreenRect> atFirstPlace = waitForFirstStartPlace(*window);
+    ASSERT_TRUE(atFirstPlace);
+    const ScreenRect place = *atFirstPlace;
     const std::vector<WindowId> popupsBefore = probe().viewablePopups();
     auto newPopup = [&]() -> std::optional<WindowId> {
         for (const WindowId popup : probe().viewablePopups()) {
@@ -160,9 +160,10 @@ TEST_F(DesktopTest, ADoubleClickTakesTheBoxAwayAndASecondBringsItBack) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
-    const int right = screenWidth() - 10;
-    ASSERT_TRUE(eventually([&] { return probe().screenRect(*window).value_or(ScreenRect{}).right() == right; }));
-    const ScreenRect withBox = *probe().screenRect(*window);
+    const std::optional<ScreenRect> atFirstPlace = waitForFirstStartPlace(*window);
+    ASSERT_TRUE(atFirstPlace);
+    const ScreenRect withBox = *atFirstPlace;
+    const int right = withBox.right();
 
     ASSERT_TRUE(clickAt(*window, withBox.width / 2, withBox.height / 2, 1, 2));
     std::optional<ScreenRect> without;
@@ -198,9 +199,9 @@ TEST_F(DesktopTest, ARightClickHidesTheClockForSevenSeconds) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
-    ASSERT_TRUE(eventually([&] { return probe().screenRect(*window).value_or(ScreenRect{}).right() ==
-                                        screenWidth() - 10; }));
-    const ScreenRect place = *probe().screenRect(*window);
+    const std::optional<ScreenRect> atFirstPlace = waitForFirstStartPlace(*window);
+    ASSERT_TRUE(atFirstPlace);
+    const ScreenRect place = *atFirstPlace;
 
     ASSERT_TRUE(clickAt(*window, place.width / 2, place.height / 2, 3));
     ASSERT_TRUE(eventually([&] { return !probe().viewable(*window); }, 1000ms)) << "the right click did not hide it";

@@ -90,6 +90,14 @@ std::optional<DesktopTest::WindowId> DesktopTest::waitForWindow(const ChildProce
     return appeared ? found : std::nullopt;
 }
 
+std::optional<ScreenRect> DesktopTest::waitForFirstStartPlace(WindowId window) {
+    const int right = screenWidth() - 10;
+    if (!eventually([&] { return probe().screenRect(window).value_or(ScreenRect{}).right() == right; })) {
+        return std::nullopt;
+    }
+    return probe().screenRect(window);
+}
+
 std::optional<DesktopTest::WindowId> DesktopTest::waitForClock(const ChildProcess& process) {
     const std::optional<WindowId> window = waitForWindow(process, "Tickora");
     if (!window) {

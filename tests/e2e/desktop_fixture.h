@@ -58,6 +58,10 @@ protected:
     // done: shown, in the same place and size over two housekeeping ticks.
     std::optional<WindowId> waitForClock(const ChildProcess& process);
 
+    // The window's place once its right edge is where a first start puts it
+    // (10 pixels inside the screen); nothing when it does not get there.
+    std::optional<ScreenRect> waitForFirstStartPlace(WindowId window);
+
     // A normal window of another program, put up through the window manager.
     WindowId otherWindow(int x, int y, int width = 300, int height = 200);
 

@@ -50,9 +50,10 @@ TEST_F(DesktopTest, AMoveByAnotherProgramIsUndone) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
-    const int homeRight = screenWidth() - 10;
-    ASSERT_TRUE(eventually([&] { return probe().screenRect(*window).value_or(ScreenRect{}).right() == homeRight; }));
-    const ScreenRect place = *probe().screenRect(*window);
+    const std::optional<ScreenRect> atFirstPlace = waitForFirstStartPlace(*window);
+    ASSERT_TRUE(atFirstPlace);
+    const ScreenRect place = *atFirstPlace;
+    const int homeRight = place.right();
 
     // The window manager tells the window of each move it makes with a
     // configure event in screen coordinates (a synthetic one): so the test
@@ -113,9 +114,9 @@ TEST_F(DesktopTest, ASecondStartShowsAMessageAndLeavesTheFirstClockAlone) {
     ChildProcess& first = startClock();
     const std::optional<WindowId> clockWindow = waitForClock(first);
     ASSERT_TRUE(clockWindow) << programOutput();
-    ASSERT_TRUE(eventually([&] { return probe().screenRect(*clockWindow).value_or(ScreenRect{}).right() ==
-                                        screenWidth() - 10; }));
-    const ScreenRect place = *probe().screenRect(*clockWindow);
+    const std::optional<ScreenRect> atFirstPlace = waitForFirstStartPlace(*clockWindow);
+    ASSERT_TRUE(atFirstPlace);
+    const ScreenRect place = *atFirstPlace;
     const std::optional<std::string> profileBefore = fileBytes(home() / "TICKORA.INI");
     const std::optional<std::string> configurationBefore = fileBytes(home() / "TICKORA.CFG");
 
