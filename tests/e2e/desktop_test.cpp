@@ -138,8 +138,12 @@ TEST_F(DesktopTest, ASecondStartShowsAMessageAndLeavesTheFirstClockAlone) {
     EXPECT_TRUE(ended->exitedWith(0)) << ended->describe() << "\n" << programOutput();
 
     EXPECT_TRUE(first.running());
-    EXPECT_TRUE(probe().viewable(*clockWindow));
-    EXPECT_EQ(probe().screenRect(*clockWindow), place);
+    // The window manager may hand the focus to the clock when the box goes;
+    // the clock then hides and shows itself to give it back, so it is shown
+    // at its place again a moment later.
+    EXPECT_TRUE(eventually([&] { return probe().viewable(*clockWindow) && probe().screenRect(*clockWindow) == place; },
+                           1000ms))
+        << "the first clock is not shown at its place";
     EXPECT_EQ(probe().title(*clockWindow), startCaption);
     EXPECT_EQ(fileBytes(home() / "TICKORA.INI"), profileBefore) << "the second start touched the profile";
     EXPECT_EQ(fileBytes(home() / "TICKORA.CFG"), configurationBefore) << "the second start touched the configuration";
