@@ -8,6 +8,9 @@ scripts/setup.sh -DTICKORA_WERROR=ON
 ctest --test-dir build --output-on-failure -j2
 
 scripts/setup.sh --asan -DTICKORA_WERROR=ON
+# One test at a time here: the sanitized program is several times slower,
+# and the desktop tests time real clicks on a real X server, which two
+# sanitized programs side by side on two cores can starve.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   LSAN_OPTIONS=suppressions="$PWD/tests/sanitizers/lsan.supp" \
-  ctest --test-dir build-asan --output-on-failure -j2
+  ctest --test-dir build-asan --output-on-failure -j1

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -382,12 +383,19 @@ void CaptionView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) {
         update();
         // A window manager that focuses on click focuses the window before
-        // it passes the press on, and the press may come a moment later.
-        // The activation is reported a little after it happened, so the
-        // program hears of the press first, as it did on the original
-        // platform, and can tell a click from a switch by the keyboard.
-        QTimer::singleShot(activationReportDelay, this, [this] {
-            reportWindowActivated(window_, isActiveWindow(), QApplication::mouseButtons() != Qt::NoButton);
+        // it passes the press on, and on a busy desktop the press may come
+        // well after. An activation with the pointer over the window is
+        // therefore taken as the click it almost always is: the program
+        // hears of the mouse first (WM_MOUSEACTIVATE), as it did on the
+        // original platform, and lets the activation stand. The report waits
+        // a moment, so a press already on its way arrives before it.
+        const bool byMouse = isActiveWindow() && (QApplication::mouseButtons() != Qt::NoButton ||
+                                                  geometry().contains(QCursor::pos()));
+        QTimer::singleShot(activationReportDelay, this, [this, byMouse] {
+            if (byMouse && isActiveWindow()) {
+                postMessage(window_, WM_MOUSEACTIVATE, window_, 0);
+            }
+            reportWindowActivated(window_, isActiveWindow(), byMouse);
         });
     } else if (event->type() == QEvent::WindowStateChange && applying_ == 0) {
         // The desktop minimised or restored the window itself (a task list,

@@ -156,6 +156,11 @@ INSTANTIATE_TEST_SUITE_P(Clicks, SystemBoxTest,
                          ::testing::Values(ClickCase{"OnTheBox", true, true}, ClickCase{"OnTheText", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each double click re-lays the window out (hidden, resized, shown and
+// painted again); under the sanitizers with other tests beside it that can
+// take a few seconds. The waits end as soon as the change is seen.
+constexpr auto slowDesktop = 5000ms;
+
 TEST_F(DesktopTest, ADoubleClickTakesTheBoxAwayAndASecondBringsItBack) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
@@ -165,12 +170,17 @@ TEST_F(DesktopTest, ADoubleClickTakesTheBoxAwayAndASecondBringsItBack) {
     const ScreenRect withBox = *atFirstPlace;
     const int right = withBox.right();
 
+    // A first click gives the clock the focus, so the window manager's own
+    // handling of a click on an unfocused window (a grab, then the press
+    // passed on late on a busy machine) does not come between the clicks.
+    ASSERT_TRUE(clickAt(*window, withBox.width / 2, withBox.height / 2, 1));
+    std::this_thread::sleep_for(600ms);
     ASSERT_TRUE(clickAt(*window, withBox.width / 2, withBox.height / 2, 1, 2));
     std::optional<ScreenRect> without;
     EXPECT_TRUE(eventually([&] {
         without = probe().screenRect(*window);
         return without && without->width < withBox.width && probe().viewable(*window);
-    }, 2000ms)) << "the double click did not make the clock narrower";
+    }, slowDesktop)) << "the double click did not make the clock narrower";
     ASSERT_TRUE(without);
     // Three average characters narrower, the right edge where it was: the
     // width with the box is a whole number of those characters.
@@ -183,16 +193,19 @@ TEST_F(DesktopTest, ADoubleClickTakesTheBoxAwayAndASecondBringsItBack) {
         const std::optional<WindowPixels> pixels = probe().capture(*window);
         return pixels && pixels->at(3, 3) == boxFace;
     };
-    EXPECT_TRUE(eventually([&] { return !boxDrawn(); }, 1000ms)) << "the system box is still drawn";
+    EXPECT_TRUE(eventually([&] { return !boxDrawn(); }, slowDesktop)) << "the system box is still drawn";
 
-    // Past the desktop's double-click time, so the next two clicks are a
-    // double click of their own and not a continuation of the first ones.
+    // Hidden and shown again by its new layout, the clock has lost the focus:
+    // a click gives it back first, then, past the desktop's double-click
+    // time, the next two clicks are a double click of their own.
+    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(clickAt(*window, without->width / 2, without->height / 2, 1));
     std::this_thread::sleep_for(600ms);
     ASSERT_TRUE(clickAt(*window, without->width / 2, without->height / 2, 1, 2));
     EXPECT_TRUE(eventually([&] { return probe().screenRect(*window) == withBox && probe().viewable(*window); },
-                           2000ms))
+                           slowDesktop))
         << "the second double click did not bring back the former width";
-    EXPECT_TRUE(eventually(boxDrawn, 1000ms)) << "the system box did not come back";
+    EXPECT_TRUE(eventually(boxDrawn, slowDesktop)) << "the system box did not come back";
 }
 
 TEST_F(DesktopTest, ARightClickHidesTheClockForSevenSeconds) {

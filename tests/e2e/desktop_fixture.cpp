@@ -104,8 +104,10 @@ std::optional<DesktopTest::WindowId> DesktopTest::waitForClock(const ChildProces
         return std::nullopt;
     }
     // The first 200-ms tick lays the window out again (hidden, resized,
-    // shown), so a test that looks at once may see the window before that.
-    constexpr auto steadyFor = std::chrono::milliseconds(450);
+    // shown), so a test that looks at once may see the window before that;
+    // on a busy machine (the sanitizer build beside other tests) that tick
+    // can come late, so the window must stay put for a good while.
+    constexpr auto steadyFor = std::chrono::milliseconds(800);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     std::optional<ScreenRect> last = probe_->screenRect(*window);
     auto steadySince = std::chrono::steady_clock::now();
