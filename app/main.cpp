@@ -17,5 +17,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     tickora::registerIcons();
-    return tickora::runTickora();
+    const int exitCode = tickora::runTickora();
+    tickora::platform::endDesktop();
+    return exitCode;
 }

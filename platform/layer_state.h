@@ -62,6 +62,8 @@ struct LayerState {
     bool timersRefused = false;  // simulation: every setTimer fails
     std::set<std::uintptr_t> keysHeld;  // keys reported down by the views
     MenuState* openMenu = nullptr;      // the popup menu being tracked
+    std::vector<MessageBoxState*> openBoxes;  // message boxes up, innermost last
+    bool endingSession = false;         // the session's end has begun: no box may hold it up
 
     // Posted messages: the one part any thread may touch.
     std::mutex postedMutex;
@@ -69,7 +71,8 @@ struct LayerState {
 };
 
 LayerState& state();
-// Forgets every window, timer, menu and message (a fresh program start).
+// Forgets every window, timer, menu and message (a fresh program start, or
+// the end of the program: the views of the windows go with them).
 void resetState();
 WindowRecord* findWindowRecord(WindowHandle window);
 

@@ -9,8 +9,29 @@ int messageBox(WindowHandle owner, std::string_view ansiText, std::string_view a
     return messageBoxWithIcon(owner, ansiText, ansiTitle, flags, "");
 }
 
+namespace {
+
+// The answer of a box closed without a button: OK when it has nothing else,
+// otherwise its last button (Cancel, or No for a question), as closing it
+// from its title bar gives.
+int closingAnswer(std::uint32_t flags) {
+    switch (flags & 0x000F) {
+        case MB_OK:
+            return IDOK;
+        case MB_YESNO:
+            return IDNO;
+        default:
+            return IDCANCEL;
+    }
+}
+
+}  // namespace
+
 int messageBoxWithIcon(WindowHandle owner, std::string_view ansiText, std::string_view ansiTitle,
                        std::uint32_t flags, std::string_view icon) {
+    if (state().endingSession) {
+        return closingAnswer(flags);  // nothing may hold up the end of the session
+    }
     MessageBoxState box;
     box.icon = std::string(icon);
     box.owner = owner;
@@ -20,15 +41,17 @@ int messageBoxWithIcon(WindowHandle owner, std::string_view ansiText, std::strin
     if (detail::WindowRecord* record = detail::findWindowRecord(owner)) {
         ++record->disabledBy;
     }
+    state().openBoxes.push_back(&box);
     backend().openMessageBox(box);
     // The box is modal: its own loop runs until a button is pressed, and the
     // program's timers keep firing meanwhile.
     while (box.result == 0) {
         if (!detail::pumpOnce()) {
-            box.result = (flags & 0x000F) == MB_OK ? IDOK : IDCANCEL;
+            box.result = closingAnswer(flags);
             break;
         }
     }
+    std::erase(state().openBoxes, &box);
     backend().closeMessageBox(box);
     if (detail::WindowRecord* record = detail::findWindowRecord(owner)) {
         --record->disabledBy;  // the owner may be gone by now (the session ended)
@@ -84,7 +107,22 @@ void reportKey(WindowHandle window, std::uintptr_t virtualKey, bool down, char32
     postMessage(window, message, virtualKey, static_cast<LParam>(character));
 }
 
+// The end of the session closes what is open, asks every window, and ends
+// the program, as the end of a Windows session did: open boxes and menus
+// give way (a box answers as if closed from its title bar), each window
+// saves what it must, and the program quits even if no window posted the
+// quit. A second report while ending changes nothing.
 void reportEndSession() {
+    if (state().endingSession) {
+        return;
+    }
+    state().endingSession = true;
+    if (MenuState* menu = state().openMenu) {
+        closeMenu(*menu);
+    }
+    for (MessageBoxState* box : state().openBoxes) {
+        pressMessageBoxButton(*box, closingAnswer(box->flags));
+    }
     std::vector<WindowHandle> windows;
     for (const auto& [handle, record] : state().windows) {
         windows.push_back(handle);
@@ -93,6 +131,9 @@ void reportEndSession() {
         if (isWindow(window)) {
             sendMessage(window, WM_QUERYENDSESSION);
         }
+    }
+    if (!state().quitPending) {
+        postQuitMessage(0);
     }
 }
 

@@ -1,14 +1,8 @@
 #include "profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/files.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <system_error>
 
 namespace tickora::platform {
 namespace {
@@ -16,10 +10,6 @@ namespace {
 // Reads stop here, and a write never produces or replaces a file past it, so
 // every file this layer writes is read back whole.
 constexpr std::size_t maximumProfileBytes = std::size_t{1} << 20;
-
-// A file that did not exist is created readable by its owner only: it holds
-// the user's settings, in the user's own directory.
-constexpr mode_t newFileMode = 0600;
 
 bool isBlank(char byte) { return byte == ' ' || byte == '\t'; }
 
@@ -194,111 +184,6 @@ bool isSafeKey(std::string_view key) { return isSafeName(key) && key.front() != 
 
 bool isSafeValue(std::string_view value) { return value.find_first_of("\r\n") == std::string_view::npos; }
 
-enum class FileState { present, missing, tooLarge, unreadable };
-
-struct FileBytes {
-    FileState state = FileState::unreadable;
-    std::string content;   // at most maximumProfileBytes
-    mode_t mode = newFileMode;
-};
-
-// Reads a regular file up to the limit. Anything else at the path (a folder,
-// a FIFO, a device) is unreadable; O_NONBLOCK keeps a FIFO from hanging us.
-FileBytes readBounded(const std::filesystem::path& file) {
-    FileBytes bytes;
-    const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (descriptor < 0) {
-        bytes.state = errno == ENOENT ? FileState::missing : FileState::unreadable;
-        return bytes;
-    }
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(descriptor);
-        return bytes;
-    }
-    bytes.mode = status.st_mode & 07777;
-    // Reading one byte past the limit tells a file of exactly 1 MiB from a
-    // larger one. The buffer starts at the size the file says it has and
-    // grows if the file grows meanwhile.
-    constexpr std::size_t wanted = maximumProfileBytes + 1;
-    const auto statedSize = static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 0);
-    bytes.content.resize(std::min(statedSize + 1, wanted));
-    std::size_t filled = 0;
-    while (filled < wanted) {
-        if (filled == bytes.content.size()) {
-            bytes.content.resize(std::min(2 * filled, wanted));
-        }
-        const ssize_t count = read(descriptor, bytes.content.data() + filled, bytes.content.size() - filled);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            close(descriptor);
-            bytes.content.clear();
-            return bytes;
-        }
-        if (count == 0) {
-            break;
-        }
-        filled += static_cast<std::size_t>(count);
-    }
-    close(descriptor);
-    bytes.state = filled > maximumProfileBytes ? FileState::tooLarge : FileState::present;
-    bytes.content.resize(filled > maximumProfileBytes ? maximumProfileBytes : filled);
-    return bytes;
-}
-
-bool writeAll(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t count = write(descriptor, bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
-// A profile reached through a symbolic link (kept in a dotfiles folder, say)
-// is replaced where the link points, so the link itself survives the rename.
-std::filesystem::path replacedPath(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(file, error)) {
-        return file;
-    }
-    std::filesystem::path target = std::filesystem::weakly_canonical(file, error);
-    return error ? file : target;
-}
-
-// Writes a temporary file beside the target, makes it durable, and renames
-// it over the target: the target holds its old bytes or its new ones, never
-// a mixture, and on failure the temporary file is removed.
-bool replaceFile(const std::filesystem::path& target, std::string_view content, mode_t mode) {
-    const std::filesystem::path folder = target.parent_path();
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        return false;
-    }
-    bool written = writeAll(descriptor, content) && fchmod(descriptor, mode) == 0 && fsync(descriptor) == 0;
-    written = close(descriptor) == 0 && written;
-    if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself lasts through a power cut once the folder is synced.
-    // The new file is in place already, so a failure here is not reported.
-    const int folderDescriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor >= 0) {
-        fsync(folderDescriptor);
-        close(folderDescriptor);
-    }
-    return true;
-}
-
 // The file's bytes with the key set: its line's value replaced in place, or
 // a line added at the end of the section, or the section added at the end.
 std::string withValue(std::string_view content, std::string_view section, std::string_view key,
@@ -334,7 +219,7 @@ std::string withValue(std::string_view content, std::string_view section, std::s
 
 std::optional<std::string> readProfileString(const std::filesystem::path& file, std::string_view section,
                                              std::string_view key) {
-    const FileBytes bytes = readBounded(file);
+    const FileRead bytes = readRegularFile(file, maximumProfileBytes);
     if (bytes.state != FileState::present && bytes.state != FileState::tooLarge) {
         return std::nullopt;
     }
@@ -350,8 +235,7 @@ bool writeProfileString(const std::filesystem::path& file, std::string_view sect
     if (!isSafeName(section) || !isSafeKey(key) || !isSafeValue(value)) {
         return false;
     }
-    const std::filesystem::path target = replacedPath(file);
-    const FileBytes old = readBounded(target);
+    const FileRead old = readRegularFile(replacedPath(file), maximumProfileBytes);
     if (old.state != FileState::present && old.state != FileState::missing) {
         return false;
     }
@@ -362,7 +246,7 @@ bool writeProfileString(const std::filesystem::path& file, std::string_view sect
     if (old.state == FileState::present && content == old.content) {
         return true;  // already so: no write, no wait for the disk
     }
-    return replaceFile(target, content, old.mode);
+    return !replaceFile(file, content, privateFileMode);
 }
 
 }  // namespace tickora::platform

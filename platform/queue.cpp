@@ -8,8 +8,12 @@
 namespace tickora::platform {
 namespace detail {
 
+// Never destroyed: a program that ends through exit() (the window system
+// library does so when the X server goes) runs the destructors of statics
+// after the toolkit has shut down, and destroying a window view then would
+// crash. The normal end of the program empties it first (endDesktop).
 LayerState& state() {
-    static LayerState layer;
+    static LayerState& layer = *new LayerState;
     return layer;
 }
 
@@ -28,14 +32,17 @@ void resetState() {
     layer.timersRefused = false;
     layer.keysHeld.clear();
     layer.openMenu = nullptr;
+    layer.openBoxes.clear();
+    layer.endingSession = false;
     std::lock_guard lock(layer.postedMutex);
     layer.posted.clear();
 }
 
 namespace {
 
+// Never destroyed either, for the same reason as the layer's state.
 std::unique_ptr<Backend>& installedBackend() {
-    static std::unique_ptr<Backend> instance;
+    static std::unique_ptr<Backend>& instance = *new std::unique_ptr<Backend>;
     return instance;
 }
 

@@ -8,28 +8,104 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
 namespace tickora::platform {
 namespace {
 
-int& lockDescriptor() {
-    static int descriptor = -1;
-    return descriptor;
+// The configured folder, whether or not it exists yet.
+std::filesystem::path settingsFolderName() {
+    if (const char* home = std::getenv("TICKORA_HOME"); home && *home) {
+        return home;
+    }
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
+        return std::filesystem::path(config) / "tickora";
+    }
+    if (const char* user = std::getenv("HOME"); user && *user) {
+        return std::filesystem::path(user) / ".config" / "tickora";
+    }
+    return {};
+}
+
+// The two locks a running copy holds: a file in the settings folder, and a
+// file in the user's runtime folder named after the settings folder's real
+// path. The first keeps apart copies of any user on one folder; the second
+// holds where the first cannot be had (a read-only folder, a folder at the
+// lock file's name), so there is one clock per folder also then.
+struct InstanceLocks {
+    int inFolder = -1;
+    int inRuntimeFolder = -1;
+    bool held = false;
+};
+
+InstanceLocks& instanceLocks() {
+    static InstanceLocks locks;
+    return locks;
+}
+
+enum class LockResult { taken, heldByAnother, unavailable };
+
+LockResult lockFile(const std::filesystem::path& file, int& descriptor) {
+    descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (descriptor < 0) {
+        return LockResult::unavailable;
+    }
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(descriptor);
+        descriptor = -1;
+        return busy ? LockResult::heldByAnother : LockResult::unavailable;
+    }
+    return LockResult::taken;
+}
+
+// $XDG_RUNTIME_DIR when it is a folder of this user's that nobody else may
+// write to, as the base directory rules ask of it.
+std::filesystem::path runtimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || *runtime != '/') {
+        return {};
+    }
+    struct stat status {};
+    if (::stat(runtime, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+        (status.st_mode & 0022) != 0) {
+        return {};
+    }
+    return runtime;
+}
+
+// FNV-1a over the folder's real path: a short, stable name for it.
+std::string folderKey(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, error), error);
+    if (error) {
+        real = folder.lexically_normal();
+    }
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char byte : real.native()) {
+        hash = (hash ^ byte) * 1099511628211ull;
+    }
+    char key[17];
+    std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
+    return key;
+}
+
+void closeLock(int& descriptor) {
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        descriptor = -1;
+    }
 }
 
 }  // namespace
 
 std::filesystem::path windowsDirectory() {
-    std::filesystem::path directory;
-    if (const char* home = std::getenv("TICKORA_HOME"); home && *home) {
-        directory = home;
-    } else if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) {
-        directory = std::filesystem::path(config) / "tickora";
-    } else if (const char* user = std::getenv("HOME"); user && *user) {
-        directory = std::filesystem::path(user) / ".config" / "tickora";
-    } else {
+    const std::filesystem::path directory = settingsFolderName();
+    if (directory.empty()) {
         return {};
     }
     std::error_code error;
@@ -43,31 +119,42 @@ std::filesystem::path windowsDirectory() {
 }
 
 bool takeInstanceLock() {
-    if (lockDescriptor() >= 0) {
+    InstanceLocks& locks = instanceLocks();
+    if (locks.held) {
         return true;
     }
     const std::filesystem::path directory = windowsDirectory();
-    if (directory.empty()) {
-        return true;  // nowhere to keep a lock: nothing to refuse on
+    LockResult inFolder = LockResult::unavailable;
+    if (!directory.empty()) {
+        inFolder = lockFile(directory / "tickora.lock", locks.inFolder);
+        if (inFolder == LockResult::heldByAnother) {
+            return false;
+        }
     }
-    const std::filesystem::path lockFile = directory / "tickora.lock";
-    const int descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (descriptor < 0) {
-        return true;
+    LockResult inRuntime = LockResult::unavailable;
+    if (const std::filesystem::path runtime = runtimeFolder(); !runtime.empty()) {
+        const std::filesystem::path folder = directory.empty() ? settingsFolderName() : directory;
+        inRuntime = lockFile(runtime / ("tickora-" + folderKey(folder) + ".lock"), locks.inRuntimeFolder);
+        if (inRuntime == LockResult::heldByAnother) {
+            closeLock(locks.inFolder);
+            return false;
+        }
     }
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        ::close(descriptor);
-        return false;
+    if (inFolder != LockResult::taken && inRuntime != LockResult::taken) {
+        std::fprintf(stderr,
+                     "tickora: no lock could be taken for the settings folder %s; another copy of the clock "
+                     "started on it would not be refused\n",
+                     settingsFolderName().c_str());
     }
-    lockDescriptor() = descriptor;
+    locks.held = true;
     return true;
 }
 
 void releaseInstanceLock() {
-    if (lockDescriptor() >= 0) {
-        ::close(lockDescriptor());
-        lockDescriptor() = -1;
-    }
+    InstanceLocks& locks = instanceLocks();
+    closeLock(locks.inFolder);
+    closeLock(locks.inRuntimeFolder);
+    locks.held = false;
 }
 
 std::string programFileName() {

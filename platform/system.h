@@ -19,9 +19,11 @@ namespace tickora::platform {
 // 0700, when missing; nothing when it cannot be.
 std::filesystem::path windowsDirectory();
 
-// Takes the single-instance lock (an advisory flock on "tickora.lock" in the
-// windows directory, held until the process ends). False when another
-// running copy holds it.
+// Takes the single-instance lock, held until the process ends: an advisory
+// flock on "tickora.lock" in the windows directory, and one on a file in the
+// user's runtime folder ($XDG_RUNTIME_DIR) named after the windows
+// directory's real path, which holds also where the first cannot be created.
+// False when another running copy holds either.
 bool takeInstanceLock();
 // Lets the lock go (for tests that start the program twice in one process).
 void releaseInstanceLock();

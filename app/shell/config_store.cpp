@@ -2,17 +2,16 @@
 
 #include "alarms/alarm_entry.h"
 #include "display/settings.h"
+#include "platform/ansi_text.h"
+#include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "resources/string_table.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace tickora {
@@ -43,36 +42,17 @@ std::vector<char> configurationBytes() {
     return bytes;
 }
 
-bool writeAll(int descriptor, const std::vector<char>& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (count <= 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
+// A file the program could not read at start-up is never written over in
+// the same run: it may hold the person's alarms.
+struct UnreadableFile {
+    bool unreadable = false;
+    bool told = false;
+    std::string reason;
+};
 
-// Writes the file beside itself and renames it into place, so a crash or a
-// full disk leaves the old file whole rather than half a new one.
-bool writeConfigurationFile(const std::filesystem::path& path) {
-    if (path.empty()) {
-        return false;
-    }
-    std::string temporary = (path.parent_path() / (path.filename().string() + ".XXXXXX")).string();
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) {
-        return false;
-    }
-    const bool written = writeAll(descriptor, configurationBytes()) && ::fsync(descriptor) == 0;
-    const bool closed = ::close(descriptor) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+UnreadableFile& unreadableFile() {
+    static UnreadableFile file;
+    return file;
 }
 
 }  // namespace
@@ -137,6 +117,10 @@ std::int16_t profileNumber(std::string_view text) {
 void loadConfiguration() {
     const std::filesystem::path directory = platform::windowsDirectory();
     configPath() = directory.empty() ? std::filesystem::path() : directory / configFileName;
+    // A save that a kill interrupted leaves its temporary file behind; this
+    // copy holds the instance lock, so no save of another is under way.
+    platform::removeLeftoverTemporaries(configPath());
+    platform::removeLeftoverTemporaries(profilePath());
 
     const std::string version = readProfileRaw("Version", 10);
     if (!version.empty()) {
@@ -149,29 +133,36 @@ void loadConfiguration() {
         }
     }
 
-    std::ifstream file(configPath(), std::ios::binary);
-    if (!file) {
+    const platform::FileRead file = platform::readRegularFile(configPath(), configFileSize);
+    if (file.state == platform::FileState::missing) {
         setDefaults();
+        return;
+    }
+    if (file.state == platform::FileState::unreadable) {
+        // Something is there that cannot be read (no permission, a folder,
+        // a FIFO): run on the defaults and leave it alone.
+        setDefaults();
+        unreadableFile() = UnreadableFile{true, false, file.error.message()};
         return;
     }
     // The version text is in the buffer before the read, so a file shorter
     // than the stamp whose bytes agree with its start counts as current.
     char stamp[6];
     std::memcpy(stamp, settingsVersion, sizeof stamp);
-    file.read(stamp, sizeof stamp);
+    std::memcpy(stamp, file.content.data(), std::min(sizeof stamp, file.content.size()));
     configWasReset() = 0;
     if (!versionMatches(stamp)) {
         configWasReset() = 1;
         setDefaults();
         return;
     }
-    file.clear();
-    file.seekg(0);
     // A short file fills the records as far as it goes; the rest stays zero.
-    file.read(reinterpret_cast<char*>(&settings()), sizeof(Settings));
-    file.clear();
-    file.seekg(sizeof(Settings));
-    file.read(reinterpret_cast<char*>(alarms().data()), sizeof(AlarmTable));
+    const std::size_t settingsBytes = std::min(sizeof(Settings), file.content.size());
+    std::memcpy(&settings(), file.content.data(), settingsBytes);
+    if (file.content.size() > sizeof(Settings)) {
+        std::memcpy(alarms().data(), file.content.data() + sizeof(Settings),
+                    std::min(sizeof(AlarmTable), file.content.size() - sizeof(Settings)));
+    }
     convertLoadedAlarms(alarms());
 }
 
@@ -179,14 +170,17 @@ namespace {
 
 enum class SaveResult { unchanged, written, failed };
 
-SaveResult writeIfChanged() {
+SaveResult writeIfChanged(std::error_code& failure) {
     SavedCopy& saved = savedCopy();
     const bool changed = std::memcmp(&saved.settings, &settings(), sizeof(Settings)) != 0 ||
                          std::memcmp(saved.alarms.data(), alarms().data(), sizeof(AlarmTable)) != 0;
-    if (!changed) {
+    if (!changed || unreadableFile().unreadable) {
         return SaveResult::unchanged;
     }
-    if (!writeConfigurationFile(configPath())) {
+    const std::vector<char> bytes = configurationBytes();
+    if (const std::error_code error =
+            platform::replaceFile(configPath(), std::string_view(bytes.data(), bytes.size()), platform::privateFileMode)) {
+        failure = error;
         return SaveResult::failed;  // the copy keeps its old bytes, so the next save tries again
     }
     saved.settings = settings();
@@ -197,7 +191,8 @@ SaveResult writeIfChanged() {
 }  // namespace
 
 int saveConfiguration(platform::WindowHandle owner) {
-    switch (writeIfChanged()) {
+    std::error_code failure;
+    switch (writeIfChanged(failure)) {
         case SaveResult::unchanged:
             return 0;
         case SaveResult::failed:
@@ -209,9 +204,33 @@ int saveConfiguration(platform::WindowHandle owner) {
     return 0;
 }
 
-bool saveConfigurationQuietly() { return writeIfChanged() != SaveResult::failed; }
+bool saveConfigurationOnTheWayOut() {
+    std::error_code failure;
+    if (writeIfChanged(failure) != SaveResult::failed) {
+        return true;
+    }
+    std::fprintf(stderr, "tickora: Error W%d: %s %s: %s\n", configurationSaveFailedText,
+                 loadString(configurationSaveFailedText, 256).c_str(), configPath().c_str(),
+                 failure.message().c_str());
+    return false;
+}
 
-void resetSavedConfiguration() { savedCopy() = SavedCopy{}; }
+void resetSavedConfiguration() {
+    savedCopy() = SavedCopy{};
+    unreadableFile() = UnreadableFile{};
+}
+
+std::optional<std::string> untoldConfigurationProblem() {
+    UnreadableFile& file = unreadableFile();
+    if (!file.unreadable || file.told) {
+        return std::nullopt;
+    }
+    file.told = true;
+    const std::string path = platform::utf8ToAnsi(platform::keepAnsiRepresentable(configPath().string())).value_or("");
+    return "Tickora could not read its configuration file " + path + " (" + file.reason +
+           ").  Your settings and alarms in it are left as they are: the clock runs on the default settings this "
+           "time and saves nothing over that file.";
+}
 
 void showNumberedError(platform::WindowHandle owner, int number) {
     const std::string text = loadString(number, 256);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,12 +37,19 @@ void loadConfiguration();
 // failure is reported as error 1010 and the next save tries again).
 int saveConfiguration(platform::WindowHandle owner);
 
-// The same without any message: for the very end of the process, when there
-// may be no desktop left to show one on. True when the file is current.
-bool saveConfigurationQuietly();
+// The same for the end of the session or of the desktop: a message box
+// there would hold up the end, so a failure goes to standard error. True
+// when the file is current.
+bool saveConfigurationOnTheWayOut();
 
 // Forgets the copy last written (a fresh start of the program).
 void resetSavedConfiguration();
+
+// The message for a configuration file that exists but could not be read at
+// start-up (no permission, a folder or a FIFO at its name), the first time
+// it is asked for; nothing when the file was read or the user has been told.
+// Such a file is never written over in the same run.
+std::optional<std::string> untoldConfigurationProblem();
 
 // The profile rule: the value of `key` cut to a buffer of `bufferSize` bytes;
 // when the key is missing or empty, `defaultText` is written to it and

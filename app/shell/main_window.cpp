@@ -62,6 +62,9 @@ LResult onCreate(WindowHandle window) {
         messageBox(window, resetMessage, "Tickora", MB_OK | MB_ICONINFORMATION);
         configWasReset() = 0;
     }
+    if (const std::optional<std::string> problem = untoldConfigurationProblem()) {
+        messageBox(window, *problem, "Tickora", MB_OK | MB_ICONEXCLAMATION);
+    }
     state.firstCreate = 0;
     state.displayActive = 1;
     state.recreating = 0;
@@ -145,7 +148,7 @@ LResult onNcRightButtonUp(WindowHandle window) {
     return 0;
 }
 
-LResult onDestroyOrEndSession(WindowHandle window) {
+LResult onDestroyOrEndSession(WindowHandle window, std::uint32_t message) {
     ShellState& state = shell();
     if (state.quitOnDestroy != 1) {
         state.quitOnDestroy = 1;  // the program's own destroy while restoring
@@ -154,7 +157,12 @@ LResult onDestroyOrEndSession(WindowHandle window) {
     killTimer(window, clockTimer);
     killTimer(window, housekeepingTimer);
     const Cursor previous = setCursor(Cursor::wait);
-    saveConfiguration(window);
+    if (message == WM_QUERYENDSESSION) {
+        // The session is ending: a message box now would hold up the end.
+        saveConfigurationOnTheWayOut();
+    } else {
+        saveConfiguration(window);
+    }
     if (!isIconic(window)) {
         writeProfile("xPos", std::to_string(settings().xPos));
         writeProfile("yPos", std::to_string(settings().yPos));
@@ -279,7 +287,7 @@ LResult WNDPROC(WindowHandle window, std::uint32_t message, WParam wParam, LPara
             return onNcRightButtonUp(window);
         case WM_DESTROY:
         case WM_QUERYENDSESSION:
-            return onDestroyOrEndSession(window);
+            return onDestroyOrEndSession(window, message);
         case MM_WOM_DONE:
             // The wave player releases its device here once it is part of
             // the program.

@@ -44,6 +44,15 @@ void placeFromProfile(int screenWidth, int screenHeight) {
     if (record.xPos > screenWidth) {
         record.xPos = static_cast<std::int16_t>(screenWidth - 10);
     }
+    // A place stored on a taller screen (or a damaged profile: yPos=70000
+    // wraps to 4464) would leave the caption bar partly or wholly out of
+    // sight, where nobody can grab it: such a place gives way to the place
+    // of a first start, as a stored x beyond the screen does.
+    const int captionHeight = getSystemMetrics(Metric::captionHeight);
+    if (record.yPos < 0 || record.yPos + captionHeight > screenHeight) {
+        record.xPos = static_cast<std::int16_t>(screenWidth - 10);
+        record.yPos = 30;
+    }
     writeProfile("xScreen", std::to_string(screenWidth));
     writeProfile("yScreen", std::to_string(screenHeight));
     writeProfile("Version", settingsVersion);
@@ -61,7 +70,7 @@ void saveOnAbruptExit() {
     if (quitNormally()) {
         return;
     }
-    saveConfigurationQuietly();
+    saveConfigurationOnTheWayOut();
     if (!isIconic(mainWindow())) {
         writeProfile("xPos", std::to_string(settings().xPos));
         writeProfile("yPos", std::to_string(settings().yPos));

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/icons.h"
+#include "platform/layer_state.h"
 #include "platform/qt/caption_view.h"
 #include "platform/qt/stacking_watcher.h"
 #include "platform/qt/system_command_filter.h"
@@ -418,6 +419,15 @@ bool startDesktop(int& argc, char** argv) {
     application->setQuitOnLastWindowClosed(false);
     installBackend(std::make_unique<qt::QtBackend>());
     return true;
+}
+
+void endDesktop() {
+    if (!qApp) {
+        return;
+    }
+    detail::resetState();
+    installBackend(nullptr);
+    delete qApp;
 }
 
 }  // namespace tickora::platform

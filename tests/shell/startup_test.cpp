@@ -55,6 +55,14 @@ TEST_F(StartupTest, PlacementFromTheProfile) {
         {"another screen width", "700", "200", "800", 705, 1014, 200},
         {"right edge beyond the screen", "1500", "200", "1024", 705, 1014, 200},
         {"lower right corner on start-up", "700", "200", "1024", 706, 1034, 768 - 16 - 10},
+        // A place that leaves part of the caption bar (20 high) off the screen
+        // gives way to the first-start place.
+        {"bottom row of the screen", "700", "748", "1024", 705, 700, 748},
+        {"partly below the screen", "700", "749", "1024", 705, 1014, 30},
+        {"yPos that wraps to 4464", "700", "70000", "1024", 705, 1014, 30},
+        {"top row of the screen", "700", "0", "1024", 705, 700, 0},
+        {"partly above the screen", "700", "-1", "1024", 705, 1014, 30},
+        {"below the screen, lower right corner wins", "700", "900", "1024", 706, 1034, 768 - 16 - 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

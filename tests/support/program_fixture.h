@@ -30,7 +30,10 @@ namespace tickora::test {
 
 class ProgramTest : public ::testing::Test {
 protected:
-    ProgramTest() : home_("TICKORA_HOME", directory_.path().string()), display_("DISPLAY", std::nullopt) {}
+    ProgramTest()
+        : home_("TICKORA_HOME", directory_.path().string()),
+          runtime_("XDG_RUNTIME_DIR", runtimeDirectory_.path().string()),
+          display_("DISPLAY", std::nullopt) {}
 
     ~ProgramTest() override {
         simulation_.reset();
@@ -99,7 +102,9 @@ protected:
 
 private:
     TemporaryDirectory directory_;
+    TemporaryDirectory runtimeDirectory_;  // the instance lock keeps a file there
     EnvironmentVariable home_;
+    EnvironmentVariable runtime_;
     EnvironmentVariable display_;  // no desktop: the input hook stays silent
     std::unique_ptr<platform::Simulation> simulation_;
     std::function<void(platform::MessageBoxState&)> boxReaction_;

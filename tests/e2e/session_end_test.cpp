@@ -1,0 +1,111 @@
+// The end of the session on a real desktop while the clock shows a message:
+// a signal ends the program at once with its exit code, whatever box is up,
+// and the program ends cleanly (under the sanitizers too) after a save that
+// failed. And one clock per settings folder also where the folder's own lock
+// file cannot be made.
+#include "e2e/clock_home.h"
+#include "e2e/desktop_fixture.h"
+
+#include <signal.h>
+
+#include <thread>
+
+namespace tickora::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr char saveError[] = "Error W1010: Unable to save Tickora configuration file";
+
+// A message window of the clock: a managed window titled "Tickora" (the
+// clock's own title is its caption), other than the clock.
+std::optional<DesktopProbe::WindowId> waitForBox(DesktopProbe& probe,
+                                                 std::optional<DesktopProbe::WindowId> clock = std::nullopt) {
+    std::optional<DesktopProbe::WindowId> box;
+    const bool shown = eventually([&] {
+        for (const DesktopProbe::WindowId window : probe.clients()) {
+            if (window != clock && probe.title(window) == "Tickora" && probe.viewable(window)) {
+                box = window;
+                return true;
+            }
+        }
+        return false;
+    }, 5000ms);
+    return shown ? box : std::nullopt;
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    bool answerTheBoxFirst;
+};
+
+void PrintTo(const SignalCase& row, std::ostream* out) { *out << row.name; }
+
+class SignalAfterFailedSaveTest : public DesktopTest, public ::testing::WithParamInterface<SignalCase> {};
+
+// The configuration cannot be saved (its link points into a folder that does
+// not exist), so the window's creation shows the save error. A signal then
+// ends the clock within a second, with the box up or after it was answered;
+// the failed save on the way out is written to standard error.
+TEST_P(SignalAfterFailedSaveTest, EndsAtOnceAndCleanly) {
+    fs::create_symlink("missing-folder/TICKORA.CFG", home() / "TICKORA.CFG");
+    ChildProcess& clock = startClock();
+    // The save error comes from the window's creation, before the clock is
+    // shown.
+    const std::optional<WindowId> box = waitForBox(probe());
+    ASSERT_TRUE(box) << "no save error shown\n" << programOutput();
+    if (GetParam().answerTheBoxFirst) {
+        xdotool({"key", "--window", windowArgument(*box), "Return"});
+        ASSERT_TRUE(eventually([&] { return !probe().viewable(*box); }, 2000ms)) << "the box did not close";
+    }
+
+    clock.sendSignal(GetParam().signal);
+    const std::optional<ExitStatus> ended = clock.waitForExit(1500ms);
+    ASSERT_TRUE(ended) << "still running after the signal\n" << programOutput();
+    EXPECT_TRUE(ended->exitedWith(0)) << ended->describe() << "\n" << programOutput();
+    EXPECT_NE(clock.errorOutput().find(saveError), std::string::npos) << programOutput();
+    EXPECT_EQ(profileValue(home(), "yPos"), "30") << "the place is written on the way out";
+    EXPECT_FALSE(fs::exists(home() / "missing-folder"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAfterFailedSaveTest,
+                         ::testing::Values(SignalCase{"TermWhileTheBoxIsUp", SIGTERM, false},
+                                           SignalCase{"IntWhileTheBoxIsUp", SIGINT, false},
+                                           SignalCase{"TermAfterTheBoxWasAnswered", SIGTERM, true},
+                                           SignalCase{"HupAfterTheBoxWasAnswered", SIGHUP, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopTest, ARefusedSecondStartEndsOnASignal) {
+    ChildProcess& first = startClock();
+    ASSERT_TRUE(waitForClock(first)) << programOutput();
+    ChildProcess& second = startClock();
+    ASSERT_TRUE(waitForBox(probe())) << "no message of the second start\n" << programOutput();
+
+    second.sendSignal(SIGTERM);
+    const std::optional<ExitStatus> ended = second.waitForExit(1500ms);
+    ASSERT_TRUE(ended) << "the second start is still waiting on its box\n" << programOutput();
+    EXPECT_TRUE(ended->exitedWith(0)) << ended->describe();
+    EXPECT_TRUE(first.running());
+}
+
+// The folder's lock file cannot be created (a folder stands at its name):
+// the lock in the runtime folder still refuses a second clock.
+TEST_F(DesktopTest, OneClockPerFolderWhenTheLockFileCannotBeMade) {
+    fs::create_directory(home() / "tickora.lock");
+    ChildProcess& first = startClock();
+    ASSERT_TRUE(waitForClock(first)) << programOutput();
+    ChildProcess& second = startClock();
+    const std::optional<WindowId> box = waitForBox(probe());
+    ASSERT_TRUE(box) << "the second clock started\n" << programOutput();
+    EXPECT_TRUE(second.running());
+    xdotool({"key", "--window", windowArgument(*box), "Return"});
+    const std::optional<ExitStatus> ended = second.waitForExit(5s);
+    ASSERT_TRUE(ended) << programOutput();
+    EXPECT_TRUE(ended->exitedWith(0));
+    EXPECT_TRUE(first.running());
+}
+
+}  // namespace
+}  // namespace tickora::test
