@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/constants.h"
+#include "platform/dialog.h"
 #include "platform/types.h"
 #include "platform/window.h"
 
@@ -62,6 +63,45 @@ struct MessageBoxState {
     int result = 0;     // the button chosen; 0 while open
 };
 
+// One control of an open dialog as the layer holds it; the view shows it.
+struct ControlState {
+    ControlTemplate layout;
+    std::string text;                  // Windows-1252
+    int check = 0;                     // check boxes and radio buttons
+    bool enabled = true;
+    std::size_t limit = 0;             // edits: most characters typed; 0 none
+    int selectionStart = 0;            // edits
+    int selectionEnd = 0;
+    std::vector<std::string> entries;  // lists, Windows-1252
+    int selection = -1;                // lists
+};
+
+struct DialogState {
+    std::string name;     // the template's
+    std::string caption;  // Windows-1252
+    int width = 0;        // dialog units
+    int height = 0;
+    std::vector<ControlState> controls;
+    int focus = -1;       // index into controls
+    WindowHandle owner = noWindow;
+    DialogProcedure procedure = nullptr;
+    bool ended = false;
+    int result = 0;
+};
+
+// The on-screen form of a dialog: it builds its widgets from the state when
+// shown and follows the layer's changes to it.
+class DialogView {
+public:
+    virtual ~DialogView() = default;
+    virtual void show() = 0;
+    virtual void hide() = 0;
+    virtual void controlChanged(int index) = 0;
+    virtual void focusChanged() = 0;
+    virtual void sizeChanged() = 0;
+    virtual void captionChanged() = 0;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -84,6 +124,7 @@ public:
 
     virtual void openMessageBox(MessageBoxState& box) = 0;
     virtual void closeMessageBox(MessageBoxState& box) = 0;
+    virtual std::unique_ptr<DialogView> createDialogView(WindowHandle dialog, DialogState& state) = 0;
     virtual void openMenu(MenuState& menu, Point at) = 0;
     virtual void closeMenu(MenuState& menu) = 0;
 

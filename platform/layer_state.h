@@ -33,6 +33,9 @@ struct WindowRecord {
     int disabledBy = 0;  // modal windows open over it: its input is not taken
     MenuHandle systemMenu = noMenu;
     std::unique_ptr<WindowView> view;
+    // Dialogs only: their controls and their view.
+    std::unique_ptr<DialogState> dialog;
+    std::unique_ptr<DialogView> dialogView;
 };
 
 struct TimerRecord {
@@ -62,6 +65,8 @@ struct LayerState {
     bool timersRefused = false;  // simulation: every setTimer fails
     std::set<std::uintptr_t> keysHeld;  // keys reported down by the views
     MenuState* openMenu = nullptr;      // the popup menu being tracked
+    std::vector<WindowHandle> openDialogs;    // modal dialogs up, innermost last
+    std::map<std::string, DialogTemplate> dialogTemplates;  // by lower-case name
     std::vector<MessageBoxState*> openBoxes;  // message boxes up, innermost last
     bool endingSession = false;         // the session's end has begun: no box may hold it up
 

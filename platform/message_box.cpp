@@ -125,7 +125,9 @@ void reportEndSession() {
     }
     std::vector<WindowHandle> windows;
     for (const auto& [handle, record] : state().windows) {
-        windows.push_back(handle);
+        if (!record->dialog) {  // a dialog goes with the loop that runs it
+            windows.push_back(handle);
+        }
     }
     for (const WindowHandle window : windows) {
         if (isWindow(window)) {

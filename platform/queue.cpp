@@ -33,6 +33,7 @@ void resetState() {
     layer.keysHeld.clear();
     layer.openMenu = nullptr;
     layer.openBoxes.clear();
+    layer.openDialogs.clear();
     layer.endingSession = false;
     std::lock_guard lock(layer.postedMutex);
     layer.posted.clear();

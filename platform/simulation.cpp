@@ -37,6 +37,8 @@ struct Simulation::Shared {
 
     std::function<void(MessageBoxState&)> boxReactor;
     std::function<void(MenuState&)> menuReactor;
+    std::function<void(WindowHandle, const std::string&)> dialogReactor;
+    std::vector<std::string> dialogsShown;
     std::vector<ShownBox> boxes;
     std::vector<MessageBoxState*> openBoxes;
     std::vector<std::string> documents;
@@ -111,6 +113,23 @@ private:
     WindowHandle window_;
 };
 
+// A dialog in simulation: no widgets; its opening is reported to the test.
+class SimulatedDialogView final : public DialogView {
+public:
+    SimulatedDialogView(std::shared_ptr<Simulation::Shared> shared, WindowHandle dialog)
+        : shared_(std::move(shared)), dialog_(dialog) {}
+    void show() override;
+    void hide() override {}
+    void controlChanged(int) override {}
+    void focusChanged() override {}
+    void sizeChanged() override {}
+    void captionChanged() override {}
+
+private:
+    std::shared_ptr<Simulation::Shared> shared_;
+    WindowHandle dialog_;
+};
+
 }  // namespace
 
 class Simulation::Backend final : public platform::Backend {
@@ -180,6 +199,9 @@ public:
             }
         }
     }
+    std::unique_ptr<DialogView> createDialogView(WindowHandle dialog, DialogState&) override {
+        return std::make_unique<SimulatedDialogView>(shared_, dialog);
+    }
     void openMenu(MenuState& menu, Point) override {
         if (shared_->menuReactor) {
             shared_->menuReactor(menu);
@@ -207,6 +229,18 @@ public:
 private:
     std::shared_ptr<Shared> shared_;
 };
+
+namespace {
+
+void SimulatedDialogView::show() {
+    const std::string name = openDialog() == dialog_ ? dialogTemplateName(dialog_) : std::string();
+    shared_->dialogsShown.push_back(name);
+    if (shared_->dialogReactor) {
+        shared_->dialogReactor(dialog_, name);
+    }
+}
+
+}  // namespace
 
 Simulation::Simulation(Options options) : shared_(std::make_shared<Shared>(options)) {
     detail::resetState();
@@ -269,6 +303,10 @@ void Simulation::onMessageBox(std::function<void(MessageBoxState&)> reactor) {
     shared_->boxReactor = std::move(reactor);
 }
 void Simulation::onMenu(std::function<void(MenuState&)> reactor) { shared_->menuReactor = std::move(reactor); }
+void Simulation::onDialog(std::function<void(WindowHandle, const std::string&)> reactor) {
+    shared_->dialogReactor = std::move(reactor);
+}
+const std::vector<std::string>& Simulation::dialogsShown() const { return shared_->dialogsShown; }
 
 void Simulation::clickCaption(WindowHandle window, std::uintptr_t hitTest) {
     act([this, window, hitTest] {

@@ -66,6 +66,9 @@ public:
     // (press a button, choose an item) or leave it open for a later act().
     void onMessageBox(std::function<void(MessageBoxState&)> reactor);
     void onMenu(std::function<void(MenuState&)> reactor);
+    // A dialog has opened (its controls filled): the handle and the template's
+    // name. Act on it with the dialog functions of platform/dialog.h.
+    void onDialog(std::function<void(WindowHandle, const std::string&)> reactor);
 
     // What the person does.
     void clickCaption(WindowHandle window, std::uintptr_t hitTest = HTCAPTION);
@@ -101,6 +104,8 @@ public:
     // What the program did.
     const std::vector<ShownBox>& messageBoxes() const;
     const std::vector<std::string>& documentsOpened() const;
+    // The names of the dialog templates shown, in order.
+    const std::vector<std::string>& dialogsShown() const;
     const std::vector<std::pair<std::string, std::uintptr_t>>& foreignCommands() const;
     int raiseCount(WindowHandle window) const;
     int beepCount() const;

@@ -86,8 +86,8 @@ WindowHandle createWindow(std::string_view className, std::string_view title, st
 
 bool destroyWindow(WindowHandle window) {
     WindowRecord* record = findWindowRecord(window);
-    if (!record) {
-        return false;
+    if (!record || !record->view) {
+        return false;  // a dialog ends through endDialog
     }
     if (record->visible) {
         record->visible = false;
@@ -107,8 +107,8 @@ bool isWindow(WindowHandle window) { return findWindowRecord(window) != nullptr;
 
 bool showWindow(WindowHandle window, Show command) {
     WindowRecord* record = findWindowRecord(window);
-    if (!record) {
-        return false;
+    if (!record || !record->view) {
+        return false;  // not a window with a view of its own (a dialog)
     }
     const bool wasVisible = record->visible;
     switch (command) {
@@ -146,8 +146,8 @@ bool showWindow(WindowHandle window, Show command) {
 
 bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint) {
     WindowRecord* record = findWindowRecord(window);
-    if (!record) {
-        return false;
+    if (!record || !record->view) {
+        return false;  // not a window with a view of its own (a dialog)
     }
     const Rect before = record->rect;
     record->rect = Rect{x, y, x + width, y + height};
@@ -163,8 +163,8 @@ bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool r
 
 bool setWindowPos(WindowHandle window, ZOrder order, int x, int y, int width, int height, std::uint32_t flags) {
     WindowRecord* record = findWindowRecord(window);
-    if (!record) {
-        return false;
+    if (!record || !record->view) {
+        return false;  // not a window with a view of its own (a dialog)
     }
     const Rect before = record->rect;
     Rect rect = record->rect;
@@ -209,6 +209,13 @@ void setWindowText(WindowHandle window, std::string_view ansiText) {
         return;  // an unchanged caption costs nothing on the screen
     }
     record->text = std::string(ansiText);
+    if (record->dialog) {
+        record->dialog->caption = record->text;
+        if (record->dialogView) {
+            record->dialogView->captionChanged();
+        }
+        return;
+    }
     record->view->setText(ansiToUtf8(record->text));
 }
 
@@ -219,7 +226,7 @@ std::string getWindowText(WindowHandle window) {
 
 void setWindowStyle(WindowHandle window, std::uint32_t style) {
     WindowRecord* record = findWindowRecord(window);
-    if (record && record->style != style) {
+    if (record && record->view && record->style != style) {
         record->style = style;
         record->view->setStyle(style);
     }
@@ -246,7 +253,7 @@ bool isWindowVisible(WindowHandle window) {
 }
 
 void invalidateWindow(WindowHandle window, bool /*erase*/) {
-    if (WindowRecord* record = findWindowRecord(window)) {
+    if (WindowRecord* record = findWindowRecord(window); record && record->view) {
         record->view->repaint();
     }
 }
@@ -255,8 +262,8 @@ void updateWindow(WindowHandle window) { invalidateWindow(window, false); }
 
 bool flashWindow(WindowHandle window, bool invert) {
     WindowRecord* record = findWindowRecord(window);
-    if (!record) {
-        return false;
+    if (!record || !record->view) {
+        return false;  // not a window with a view of its own (a dialog)
     }
     const bool wasFlashed = record->flashed;
     record->flashed = invert;
@@ -268,7 +275,7 @@ WindowHandle getActiveWindow() { return state().activeWindow; }
 
 LResult defWindowProc(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
     WindowRecord* record = findWindowRecord(window);
-    if (!record) {
+    if (!record || !record->view) {
         return 0;
     }
     switch (message) {

@@ -172,10 +172,11 @@ int appendDateText(const Settings& record, std::string& text) {
         appendTwoDigits(day, now.day);
     }
 
-    // The year minus 1900 goes to three digits after 1999: 2005 shows as 105.
+    // The short year is the last two digits with a leading zero (94, 05,
+    // 26): shown as the year minus 1900, it would read 126 in 2026.
     std::string year;
     if (record.yearFormat == 505) {
-        appendNumber(year, now.year - 1900);
+        appendTwoDigits(year, now.year % 100);
     } else if (record.yearFormat == 506) {
         appendNumber(year, now.year);
     }

@@ -1,6 +1,7 @@
 #include "shell/clock_tick.h"
 
 #include "display/caption.h"
+#include "display/set_date_time.h"
 #include "display/settings.h"
 #include "platform/clock.h"
 #include "platform/window.h"
@@ -28,8 +29,7 @@ bool secondIsFull(std::uint16_t& phase) {
 // The 500-ms work: date advance, Delay test, timers, caption, hourly alert.
 void clockWork(WindowHandle window) {
     ShellState& state = shell();
-    // The automatic date advance at midnight runs first here once setting
-    // the date is part of the program.
+    advanceDateAtMidnight();
     state.captionDirty = 0;
     if (settings().saverMode == 906) {
         // The once-a-second test of the Delay mode joins this phase once

@@ -184,16 +184,18 @@ void refreshCaption(WindowHandle window) {
     showCaption(window);
 }
 
-std::uint32_t windowStyleBitsFromSettings() {
+std::uint32_t windowStyleBitsFrom(const Settings& record) {
     std::uint32_t bits = 0;
-    if (settings().systemBox == 1) {
+    if (record.systemBox == 1) {
         bits |= WS_SYSMENU;
     }
-    if (settings().minimizeBox == 1) {
+    if (record.minimizeBox == 1) {
         bits |= WS_MINIMIZEBOX;
     }
     return bits;
 }
+
+std::uint32_t windowStyleBitsFromSettings() { return windowStyleBitsFrom(settings()); }
 
 WindowHandle createMainWindow() {
     shell().ownMoveGuard = 1;

@@ -5,6 +5,7 @@
 // when it is destroyed.
 #pragma once
 
+#include "display/settings.h"
 #include "platform/types.h"
 
 #include <cstdint>
@@ -28,8 +29,9 @@ platform::LResult WNDPROC(platform::WindowHandle window, std::uint32_t message, 
 // stays, without its clock tick).
 platform::WindowHandle createMainWindow();
 
-// The window's style bits from the systemBox and minimizeBox settings, each
-// counted only when it is exactly 1.
+// The window's style bits from the systemBox and minimizeBox of a record
+// (the live one when none is named), each counted only when it is exactly 1.
+std::uint32_t windowStyleBitsFrom(const Settings& record);
 std::uint32_t windowStyleBitsFromSettings();
 
 // Minimise: the place is written to the profile and the caption becomes

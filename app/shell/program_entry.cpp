@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "resources/dialog_templates.h"
 #include "shell/config_store.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -95,6 +96,7 @@ int runTickora() {
         messageBox(noWindow, "Tickora is already running.", "Tickora", MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
         return 0;
     }
+    registerDialogTemplates();
     const Cursor previousCursor = setCursor(Cursor::wait);
     tapwireStart();
     resetProgramState();

@@ -2,6 +2,8 @@
 
 #include "alarms/alarm_entry.h"
 #include "display/caption.h"
+#include "display/preferences_dialog.h"
+#include "display/set_date_time.h"
 #include "display/settings.h"
 #include "shell/config_store.h"
 
@@ -21,6 +23,8 @@ void resetProgramState() {
     captionText().clear();
     captionChars() = 25;
     blinkPhase() = 1;
+    resetPreferencesDialog();
+    resetDateAdvance();
 }
 
 }  // namespace tickora

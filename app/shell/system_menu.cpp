@@ -1,10 +1,14 @@
 #include "shell/system_menu.h"
 
 #include "display/caption.h"
+#include "display/preferences_dialog.h"
+#include "display/set_date_time.h"
 #include "display/settings.h"
 #include "platform/clock.h"
+#include "platform/dialog.h"
 #include "platform/system.h"
 #include "platform/window.h"
+#include "resources/dialog_templates.h"
 #include "shell/about_box.h"
 #include "shell/config_store.h"
 #include "shell/main_window.h"
@@ -61,16 +65,19 @@ void showAbout(WindowHandle window) {
 // themselves join the program with their own features; the marked places
 // below are where each one runs modally, owned by the clock window.
 
-void runPreferences(WindowHandle) {
+void runPreferences(WindowHandle window) {
     shell().displayActive = 0;
-    // Dialog "PREFERENCES" runs here; on OK the window is laid out again and
-    // the caption recomposed.
+    const int result = dialogBox(preferencesTemplate, window, PREFERENCES);
     shell().displayActive = 1;
+    if (result != 0) {
+        sendMessage(window, WM_SYSCOMMAND, relayoutCommand, 0);
+        refreshCaption(window);
+    }
 }
 
 void runSetTimeDate(WindowHandle window) {
     shell().displayActive = 0;
-    // Dialog "SetDateTime" runs here.
+    dialogBox(setDateTimeTemplate, window, SETDATETIME);
     shell().displayActive = 1;
     refreshCaption(window);
     // Setting the clock across an hour must not make the hourly alert chime.

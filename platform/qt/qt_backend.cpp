@@ -6,6 +6,7 @@
 #include "platform/icons.h"
 #include "platform/layer_state.h"
 #include "platform/qt/caption_view.h"
+#include "platform/qt/dialog_view.h"
 #include "platform/qt/stacking_watcher.h"
 #include "platform/qt/system_command_filter.h"
 #include "platform/x11/x11_desktop.h"
@@ -26,6 +27,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -81,6 +83,50 @@ public:
         return view;
     }
 
+    std::unique_ptr<DialogView> createDialogView(WindowHandle dialog, DialogState& state) override {
+        auto view = std::make_unique<DialogWidget>(dialog, state, widgetOf(state.owner));
+        dialogs_[dialog] = view.get();
+        QObject::connect(view.get(), &QObject::destroyed, [this, dialog] { dialogs_.erase(dialog); });
+        // The widget deletes itself once hidden (it may be handling its own
+        // event when the dialog ends), so the layer holds a handle that lets
+        // it go.
+        class Handle final : public DialogView {
+        public:
+            explicit Handle(DialogWidget* widget) : widget_(widget) {}
+            ~Handle() override {
+                if (widget_) {
+                    widget_->hide();
+                }
+            }
+            void show() override { if (widget_) widget_->show(); }
+            void hide() override {
+                if (widget_) {
+                    widget_->hide();
+                    widget_ = nullptr;
+                }
+            }
+            void controlChanged(int index) override { if (widget_) widget_->controlChanged(index); }
+            void focusChanged() override { if (widget_) widget_->focusChanged(); }
+            void sizeChanged() override { if (widget_) widget_->sizeChanged(); }
+            void captionChanged() override { if (widget_) widget_->captionChanged(); }
+
+        private:
+            QPointer<DialogWidget> widget_;
+        };
+        return std::make_unique<Handle>(view.release());
+    }
+
+    // The widget of one of our windows or dialogs, for what opens over it.
+    QWidget* widgetOf(WindowHandle window) const {
+        if (const auto view = views_.find(window); view != views_.end()) {
+            return view->second;
+        }
+        if (const auto dialog = dialogs_.find(window); dialog != dialogs_.end()) {
+            return dialog->second;
+        }
+        return nullptr;
+    }
+
     // While only the clock windows are up, the loop sleeps in a bare poll
     // on the X connection, the wake-up counter and the signal socket, until
     // the next timer of the layer is due: a wake-up that finds nothing to do
@@ -89,7 +135,7 @@ public:
     // those rely on timers of Qt's own (animations, hover delays).
     void wait(std::optional<std::int64_t> deadline) override {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (openPopups_ > 0 || xcbDescriptor_ < 0) {
+        if (openPopups_ > 0 || !dialogs_.empty() || xcbDescriptor_ < 0) {
             waitInQt(deadline);
             return;
         }
@@ -252,6 +298,7 @@ private:
     SystemCommandFilter commandFilter_;
     StackingWatcher stacking_;
     std::map<WindowHandle, CaptionView*> views_;
+    std::map<WindowHandle, DialogWidget*> dialogs_;
     std::vector<x11::NativeWindow> foreign_;
     std::map<MessageBoxState*, std::unique_ptr<QMessageBox>> boxes_;
     std::map<MenuState*, std::pair<std::unique_ptr<QMenu>, std::shared_ptr<bool>>> menus_;
@@ -314,6 +361,10 @@ void QtBackend::openMessageBox(MessageBoxState& state) {
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
     }
     box->setModal(false);
+    if (QWidget* owner = widgetOf(state.owner); owner && owner->windowHandle()) {
+        box->winId();
+        box->windowHandle()->setTransientParent(owner->windowHandle());
+    }
     ++openPopups_;
     box->show();
     box->raise();

@@ -211,11 +211,14 @@ TEST_F(CaptionTest, DateText) {
         {.dayNameFormat = 207, .monthFormat = 309, .dayFormat = 407, .yearFormat = 507, .expected = " //"},
         {.dateOrder = 607, .dayNameFormat = 207, .monthFormat = 309, .dayFormat = 407, .yearFormat = 507,
          .ownSeparators = true, .expected = ", -."},
-        // Two-digit numbers, and the year minus 1900 past 1999.
-        {.date = "2005-11-16", .dayFormat = 405, .expected = "Wed 11/16/105"},
+        // Two-digit numbers, and the short year after 1999: two digits with
+        // a leading zero.
+        {.date = "2005-11-16", .dayFormat = 405, .expected = "Wed 11/16/05"},
         {.date = "2005-11-16", .dateOrder = 607, .monthFormat = 306, .yearFormat = 506, .expected = "Wed 2005/11/16"},
-        {.date = "2000-01-01", .expected = "Sat 1/01/100"},
+        {.date = "2000-01-01", .expected = "Sat 1/01/00"},
+        {.date = "2026-12-13", .expected = "Sun 12/13/26"},
         {.date = "1999-12-31", .expected = "Fri 12/31/99"},
+        {.date = "1910-03-01", .expected = "Tue 3/01/10"},
         // The other languages; full names stop at 10 letters, abbreviations at 3.
         {.date = "1994-02-04", .dateOrder = 606, .dayNameFormat = 206, .monthFormat = 308, .languageBase = 2100,
          .expected = "vendredi 04/f\xe9vrier/94"},

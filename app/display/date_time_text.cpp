@@ -1,0 +1,128 @@
+#include "display/date_time_text.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace tickora {
+namespace {
+
+constexpr std::size_t fieldReadLimit = 28;
+
+// Reads up to three numbers separated by `separator` the way a C scanf of
+// "%d<sep>%d<sep>%d" does: blanks before a number are skipped, a sign is
+// taken, and reading stops at the first thing that does not fit. The parts
+// not reached stay missing.
+struct Parts {
+    std::optional<long> part[3];
+};
+
+Parts readParts(std::string_view text, char separator) {
+    text = text.substr(0, fieldReadLimit);
+    Parts parts;
+    std::size_t position = 0;
+    for (int index = 0; index < 3; ++index) {
+        if (index > 0) {
+            if (position >= text.size() || text[position] != separator) {
+                break;
+            }
+            ++position;
+        }
+        while (position < text.size() && (text[position] == ' ' || text[position] == '\t')) {
+            ++position;
+        }
+        bool negative = false;
+        if (position < text.size() && (text[position] == '-' || text[position] == '+')) {
+            negative = text[position] == '-';
+            ++position;
+        }
+        if (position >= text.size() || text[position] < '0' || text[position] > '9') {
+            break;
+        }
+        long value = 0;
+        for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
+            value = (value * 10 + (text[position] - '0')) % 1000000;  // far beyond any field's meaning
+        }
+        parts.part[index] = negative ? -value : value;
+    }
+    return parts;
+}
+
+int lowByte(std::optional<long> value) { return static_cast<int>(static_cast<unsigned long>(value.value_or(0)) & 0xFF); }
+
+}  // namespace
+
+std::string timeFieldText(int hour, int minute, int second) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", hour, minute, second);
+    return text;
+}
+
+FieldTime readTimeField(std::string_view text) {
+    const Parts parts = readParts(text, ':');
+    FieldTime time;
+    time.hour = lowByte(parts.part[0]);
+    time.minute = lowByte(parts.part[1]);
+    time.second = lowByte(parts.part[2]);
+    time.startsWith24 = parts.part[0] == 24;
+    return time;
+}
+
+int fullYear(int typed) {
+    if (typed >= 1000) {
+        return typed;
+    }
+    if (typed >= 100) {
+        return typed + 1900;  // the old form: the year minus 1900
+    }
+    if (typed >= 0) {
+        return typed >= 80 ? 1900 + typed : 2000 + typed;
+    }
+    return typed;  // a negative year is refused by every date check
+}
+
+std::string dateFieldText(int month, int day, int year, std::uint16_t dateOrder) {
+    char text[48];
+    switch (dateOrder) {
+        case 606:
+            std::snprintf(text, sizeof text, "%d-%d-%d", day, month, year);
+            break;
+        case 607:
+            std::snprintf(text, sizeof text, "%d-%d-%d", year, month, day);
+            break;
+        default:
+            std::snprintf(text, sizeof text, "%d-%d-%d", month, day, year);
+            break;
+    }
+    return text;
+}
+
+FieldDate readDateField(std::string_view text, std::uint16_t dateOrder) {
+    const Parts parts = readParts(text, '-');
+    std::optional<long> month;
+    std::optional<long> day;
+    std::optional<long> year;
+    switch (dateOrder) {
+        case 606:
+            day = parts.part[0];
+            month = parts.part[1];
+            year = parts.part[2];
+            break;
+        case 607:
+            year = parts.part[0];
+            month = parts.part[1];
+            day = parts.part[2];
+            break;
+        default:
+            month = parts.part[0];
+            day = parts.part[1];
+            year = parts.part[2];
+            break;
+    }
+    FieldDate date;
+    date.month = lowByte(month);
+    date.day = lowByte(day);
+    date.year = year ? fullYear(static_cast<int>(*year)) : 0;
+    return date;
+}
+
+}  // namespace tickora

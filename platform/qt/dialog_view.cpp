@@ -1,0 +1,502 @@
+#include "platform/qt/dialog_view.h"
+
+#include "platform/ansi_text.h"
+#include "platform/icons.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWindow>
+
+namespace tickora::platform::qt {
+namespace {
+
+QString fromAnsi(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
+
+// A label's "&" underlines its letter only where the letter leads somewhere;
+// elsewhere the text is shown as it reads, "&&" as one "&".
+QString withoutMnemonic(const std::string& ansi) {
+    QString text = fromAnsi(ansi);
+    QString shown;
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        if (text[index] == u'&' && index + 1 < text.size()) {
+            ++index;
+        }
+        shown += text[index];
+    }
+    return shown;
+}
+
+// A group box whose letter moves the focus to the control after it, as a
+// label's does; the toolkit's own group box would look for a child.
+class GroupFrame final : public QGroupBox {
+public:
+    GroupFrame(const QString& title, QWidget* parent, std::function<void()> onMnemonic)
+        : QGroupBox(title, parent), onMnemonic_(std::move(onMnemonic)) {
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Shortcut) {
+            onMnemonic_();
+            return true;
+        }
+        return QGroupBox::event(event);
+    }
+
+private:
+    std::function<void()> onMnemonic_;
+};
+
+// Scroll bars serve as spin buttons: they stay in the middle, and every
+// step is told to the dialog.
+constexpr int spinRange = 100;
+
+}  // namespace
+
+DialogWidget::DialogWidget(WindowHandle dialog, DialogState& state, QWidget* owner)
+    : QWidget(nullptr, Qt::Dialog), dialog_(dialog), state_(state), owner_(owner) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    // Four horizontal and eight vertical dialog units are the font's average
+    // character width and its height; the average is taken over the letters,
+    // as the original platform took it.
+    const QFontMetrics metrics(font());
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    unitWidth_ = std::max(1, (metrics.horizontalAdvance(letters) / 26 + 1));
+    unitHeight_ = std::max(1, metrics.height());
+}
+
+QRect DialogWidget::pixels(int x, int y, int width, int height) const {
+    const auto across = [this](int units) { return (units * unitWidth_ + 2) / 4; };
+    const auto down = [this](int units) { return (units * unitHeight_ + 4) / 8; };
+    return QRect(across(x), down(y), across(width), down(height));
+}
+
+int DialogWidget::indexOf(const QObject* widget) const {
+    for (std::size_t index = 0; index < widgets_.size(); ++index) {
+        if (widgets_[index] && (widgets_[index] == widget || widgets_[index]->isAncestorOf(qobject_cast<const QWidget*>(widget)))) {
+            return static_cast<int>(index);
+        }
+    }
+    return -1;
+}
+
+int DialogWidget::controlAfter(int index) const {
+    for (int next = index + 1; next < static_cast<int>(state_.controls.size()); ++next) {
+        if (takesFocus(next)) {
+            return next;
+        }
+    }
+    return -1;
+}
+
+QWidget* DialogWidget::makeWidget(int index) {
+    const ControlState& control = state_.controls[static_cast<std::size_t>(index)];
+    const ControlTemplate& layout = control.layout;
+    const int id = layout.id;
+    QWidget* widget = nullptr;
+    switch (layout.kind) {
+        case ControlKind::pushButton: {
+            auto* button = new QPushButton(fromAnsi(control.text), this);
+            button->setAutoDefault(false);
+            button->setDefault((layout.style & controlStyle::defaultButton) != 0);
+            QObject::connect(button, &QPushButton::clicked, this, [this, id] { clickDlgItem(dialog_, id); });
+            widget = button;
+            break;
+        }
+        case ControlKind::checkBox:
+        case ControlKind::radioButton: {
+            QAbstractButton* button = layout.kind == ControlKind::checkBox
+                                          ? static_cast<QAbstractButton*>(new QCheckBox(fromAnsi(control.text), this))
+                                          : static_cast<QAbstractButton*>(new QRadioButton(fromAnsi(control.text), this));
+            button->setAutoExclusive(false);
+            QObject::connect(button, &QAbstractButton::clicked, this, [this, id, index] {
+                clickDlgItem(dialog_, id);
+                sync(index);  // the toolkit toggled the widget; the layer's state decides
+            });
+            widget = button;
+            break;
+        }
+        case ControlKind::groupBox:
+            widget = new GroupFrame(fromAnsi(control.text), this, [this, index] {
+                if (const int next = controlAfter(index); next >= 0) {
+                    focusIndex(tabStopOf(next), Qt::ShortcutFocusReason);
+                }
+            });
+            break;
+        case ControlKind::staticText: {
+            auto* label = new QLabel(this);
+            label->setAlignment((layout.style & controlStyle::centred) ? Qt::AlignHCenter | Qt::AlignTop
+                                                                       : Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(true);
+            widget = label;
+            break;
+        }
+        case ControlKind::edit: {
+            auto* edit = new QLineEdit(this);
+            QObject::connect(edit, &QLineEdit::textEdited, this, [this, edit, id](const QString& typed) {
+                // Only what Windows-1252 can hold is taken; the rest is
+                // refused where it is typed.
+                const std::string kept = keepAnsiRepresentable(typed.toStdString());
+                if (QString::fromStdString(kept) != typed) {
+                    const int cursor = edit->cursorPosition() - static_cast<int>(typed.size() - QString::fromStdString(kept).size());
+                    const QSignalBlocker blocker(edit);
+                    edit->setText(QString::fromStdString(kept));
+                    edit->setCursorPosition(std::max(0, cursor));
+                }
+                typeIntoDlgItem(dialog_, id, utf8ToAnsi(kept).value_or(""));
+            });
+            widget = edit;
+            break;
+        }
+        case ControlKind::dropDownList: {
+            auto* list = new QComboBox(this);
+            QObject::connect(list, &QComboBox::activated, this, [this, id](int entry) { chooseListEntry(dialog_, id, entry); });
+            widget = list;
+            break;
+        }
+        case ControlKind::listBox: {
+            auto* list = new QListWidget(this);
+            QObject::connect(list, &QListWidget::currentRowChanged, this, [this, id](int row) {
+                if (applying_ == 0) {
+                    chooseListEntry(dialog_, id, row);
+                }
+            });
+            QObject::connect(list, &QListWidget::itemDoubleClicked, this, [this, id, list](QListWidgetItem* item) {
+                doubleClickListEntry(dialog_, id, list->row(item));
+            });
+            widget = list;
+            break;
+        }
+        case ControlKind::scrollBar: {
+            auto* bar = new QScrollBar((layout.style & controlStyle::vertical) ? Qt::Vertical : Qt::Horizontal, this);
+            bar->setRange(0, spinRange);
+            bar->setValue(spinRange / 2);
+            QObject::connect(bar, &QScrollBar::actionTriggered, this, [this, id, bar](int action) {
+                // Up on a vertical bar is a step up: the top arrow.
+                int code = -1;
+                switch (action) {
+                    case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+                    case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+                    case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+                    case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+                    default: break;
+                }
+                bar->setSliderPosition(spinRange / 2);
+                if (code >= 0) {
+                    scrollDlgItem(dialog_, id, code);
+                }
+            });
+            widget = bar;
+            break;
+        }
+        case ControlKind::icon: {
+            auto* label = new QLabel(this);
+            if (const IconImages images = findIcon(layout.text); images.large) {
+                label->setPixmap(QPixmap(images.large));
+            }
+            widget = label;
+            break;
+        }
+        case ControlKind::blackFrame: {
+            auto* frame = new QFrame(this);
+            frame->setFrameShape(QFrame::Box);
+            widget = frame;
+            break;
+        }
+    }
+    widget->setGeometry(pixels(layout.x, layout.y, layout.width, layout.height));
+    widget->installEventFilter(this);
+    return widget;
+}
+
+void DialogWidget::build() {
+    widgets_.resize(state_.controls.size(), nullptr);
+    for (std::size_t index = 0; index < state_.controls.size(); ++index) {
+        widgets_[index] = makeWidget(static_cast<int>(index));
+    }
+    // A label's letter moves the focus to the control after it.
+    for (std::size_t index = 0; index < state_.controls.size(); ++index) {
+        if (auto* label = qobject_cast<QLabel*>(widgets_[index]);
+            label && state_.controls[index].layout.kind == ControlKind::staticText) {
+            if (const int next = controlAfter(static_cast<int>(index)); next >= 0) {
+                label->setBuddy(widgets_[static_cast<std::size_t>(next)]);
+            }
+        }
+    }
+    for (std::size_t index = 0; index < state_.controls.size(); ++index) {
+        widgets_[index]->setFocusPolicy(takesFocus(static_cast<int>(index)) ? Qt::ClickFocus : Qt::NoFocus);
+        sync(static_cast<int>(index));
+    }
+    // Groups are drawn behind the controls they frame.
+    for (std::size_t index = 0; index < state_.controls.size(); ++index) {
+        if (state_.controls[index].layout.kind == ControlKind::groupBox) {
+            widgets_[index]->lower();
+        }
+    }
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (applying_ == 0 && now) {
+            if (const int index = indexOf(now); index >= 0) {
+                focusDlgItem(dialog_, state_.controls[static_cast<std::size_t>(index)].layout.id);
+            }
+        }
+    });
+    built_ = true;
+}
+
+void DialogWidget::sync(int index) {
+    ++applying_;
+    const ControlState& control = state_.controls[static_cast<std::size_t>(index)];
+    QWidget* widget = widgets_[static_cast<std::size_t>(index)];
+    widget->setEnabled(control.enabled);
+    switch (control.layout.kind) {
+        case ControlKind::pushButton:
+        case ControlKind::groupBox:
+            if (auto* button = qobject_cast<QPushButton*>(widget)) {
+                button->setText(fromAnsi(control.text));
+            } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+                group->setTitle(fromAnsi(control.text));
+            }
+            break;
+        case ControlKind::checkBox:
+        case ControlKind::radioButton: {
+            auto* button = static_cast<QAbstractButton*>(widget);
+            button->setText(fromAnsi(control.text));
+            button->setChecked(control.check != 0);
+            break;
+        }
+        case ControlKind::staticText: {
+            auto* label = static_cast<QLabel*>(widget);
+            label->setText(label->buddy() ? fromAnsi(control.text) : withoutMnemonic(control.text));
+            break;
+        }
+        case ControlKind::edit: {
+            auto* edit = static_cast<QLineEdit*>(widget);
+            const QString text = fromAnsi(control.text);
+            if (edit->text() != text) {
+                edit->setText(text);
+            }
+            edit->setMaxLength(control.limit > 0 ? static_cast<int>(control.limit) : 32767);
+            const int start = static_cast<int>(QString::fromStdString(ansiToUtf8(control.text.substr(0, control.selectionStart))).size());
+            const int end = static_cast<int>(QString::fromStdString(ansiToUtf8(control.text.substr(0, control.selectionEnd))).size());
+            if (start != end) {
+                edit->setSelection(start, end - start);
+            } else if (edit->hasSelectedText() || edit->cursorPosition() > text.size()) {
+                edit->setCursorPosition(end);
+            }
+            break;
+        }
+        case ControlKind::dropDownList: {
+            auto* list = static_cast<QComboBox*>(widget);
+            if (list->count() != static_cast<int>(control.entries.size())) {
+                list->clear();
+                for (const std::string& entry : control.entries) {
+                    list->addItem(fromAnsi(entry));
+                }
+            }
+            list->setCurrentIndex(control.selection);
+            break;
+        }
+        case ControlKind::listBox: {
+            auto* list = static_cast<QListWidget*>(widget);
+            bool same = list->count() == static_cast<int>(control.entries.size());
+            for (int row = 0; same && row < list->count(); ++row) {
+                same = list->item(row)->text() == fromAnsi(control.entries[static_cast<std::size_t>(row)]);
+            }
+            if (!same) {
+                list->clear();
+                for (const std::string& entry : control.entries) {
+                    list->addItem(fromAnsi(entry));
+                }
+            }
+            list->setCurrentRow(control.selection);
+            break;
+        }
+        default:
+            break;
+    }
+    --applying_;
+}
+
+bool DialogWidget::takesFocus(int index) const {
+    const ControlState& control = state_.controls[static_cast<std::size_t>(index)];
+    switch (control.layout.kind) {
+        case ControlKind::groupBox:
+        case ControlKind::staticText:
+        case ControlKind::icon:
+        case ControlKind::blackFrame:
+            return false;
+        default:
+            return control.enabled;
+    }
+}
+
+// Where Tab lands for a control: a radio button's group is entered at its
+// checked button.
+int DialogWidget::tabStopOf(int index) const {
+    const ControlState& control = state_.controls[static_cast<std::size_t>(index)];
+    if (control.layout.kind != ControlKind::radioButton) {
+        return index;
+    }
+    for (int member = index; member < static_cast<int>(state_.controls.size()); ++member) {
+        const ControlState& other = state_.controls[static_cast<std::size_t>(member)];
+        if (member > index && (other.layout.style & controlStyle::groupStart)) {
+            break;
+        }
+        if (other.layout.kind == ControlKind::radioButton && other.check) {
+            return member;
+        }
+    }
+    return index;
+}
+
+void DialogWidget::tabFrom(int index, bool backwards) {
+    const int count = static_cast<int>(state_.controls.size());
+    for (int step = 1; step <= count; ++step) {
+        const int candidate = ((backwards ? index - step : index + step) % count + count) % count;
+        const ControlState& control = state_.controls[static_cast<std::size_t>(candidate)];
+        if (takesFocus(candidate) && (control.layout.style & controlStyle::tabStop)) {
+            focusIndex(tabStopOf(candidate), backwards ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+// Up and Down (or Left and Right) move through a group of radio buttons,
+// and the button reached is clicked.
+void DialogWidget::arrowInGroup(int index, bool backwards) {
+    int first = index;
+    while (first > 0 && !(state_.controls[static_cast<std::size_t>(first)].layout.style & controlStyle::groupStart)) {
+        --first;
+    }
+    int last = index;
+    while (last + 1 < static_cast<int>(state_.controls.size()) &&
+           !(state_.controls[static_cast<std::size_t>(last + 1)].layout.style & controlStyle::groupStart)) {
+        ++last;
+    }
+    const int size = last - first + 1;
+    for (int step = 1; step < size; ++step) {
+        const int candidate = first + ((index - first + (backwards ? -step : step)) % size + size) % size;
+        const ControlState& control = state_.controls[static_cast<std::size_t>(candidate)];
+        if (control.layout.kind == ControlKind::radioButton && control.enabled) {
+            focusIndex(candidate, Qt::OtherFocusReason);
+            clickDlgItem(dialog_, control.layout.id);
+            return;
+        }
+    }
+}
+
+void DialogWidget::focusIndex(int index, Qt::FocusReason reason) {
+    if (index < 0) {
+        return;
+    }
+    focusDlgItem(dialog_, state_.controls[static_cast<std::size_t>(index)].layout.id);
+    widgets_[static_cast<std::size_t>(index)]->setFocus(reason);
+}
+
+bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const int index = indexOf(watched);
+    if (index < 0) {
+        return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    const ControlKind kind = state_.controls[static_cast<std::size_t>(index)].layout.kind;
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            pressDialogKey(dialog_, VK_RETURN);
+            return true;
+        case Qt::Key_Escape:
+            pressDialogKey(dialog_, VK_ESCAPE);
+            return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            tabFrom(index, key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+            return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (kind == ControlKind::radioButton) {
+                arrowInGroup(index, key->key() == Qt::Key_Up || key->key() == Qt::Key_Left);
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
+}
+
+void DialogWidget::closeEvent(QCloseEvent* event) {
+    // Closing from the title bar is Cancel; the procedure decides.
+    event->ignore();
+    pressDialogKey(dialog_, VK_ESCAPE);
+}
+
+void DialogWidget::show() {
+    if (!built_) {
+        build();
+    }
+    setWindowTitle(fromAnsi(state_.caption));
+    sizeChanged();
+    if (owner_ && owner_->windowHandle()) {
+        winId();
+        windowHandle()->setTransientParent(owner_->windowHandle());
+    }
+    // In the middle of the screen the clock is on.
+    const QScreen* screen = owner_ ? owner_->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+    QWidget::show();
+    raise();
+    activateWindow();
+    focusChanged();
+}
+
+void DialogWidget::hide() {
+    QWidget::hide();
+    deleteLater();
+}
+
+void DialogWidget::controlChanged(int index) {
+    if (built_ && index >= 0 && index < static_cast<int>(widgets_.size())) {
+        sync(index);
+    }
+}
+
+void DialogWidget::focusChanged() {
+    if (!built_ || state_.focus < 0) {
+        return;
+    }
+    QWidget* widget = widgets_[static_cast<std::size_t>(state_.focus)];
+    if (!widget->hasFocus()) {
+        ++applying_;
+        widget->setFocus(Qt::OtherFocusReason);
+        --applying_;
+    }
+}
+
+void DialogWidget::sizeChanged() {
+    const QRect size = pixels(0, 0, state_.width, state_.height);
+    setFixedSize(size.width(), size.height());
+}
+
+void DialogWidget::captionChanged() { setWindowTitle(fromAnsi(state_.caption)); }
+
+}  // namespace tickora::platform::qt
