@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-utils x11-apps
   sox
-  dbus-daemon
+  dbus-daemon tzdata
 )
 
 missing=()
