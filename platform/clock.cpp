@@ -1,5 +1,7 @@
 #include "clock.h"
 
+#include "platform/system_time.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -41,22 +43,7 @@ public:
         return fromTm(tm, static_cast<int>(now.tv_nsec / 10000000));
     }
 
-    bool setLocalTime(const LocalTime& time) override {
-        std::tm tm{};
-        tm.tm_year = time.year - 1900;
-        tm.tm_mon = time.month - 1;
-        tm.tm_mday = time.day;
-        tm.tm_hour = time.hour;
-        tm.tm_min = time.minute;
-        tm.tm_sec = time.second;
-        tm.tm_isdst = -1;
-        const std::time_t seconds = mktime(&tm);
-        if (seconds == static_cast<std::time_t>(-1)) {
-            return false;
-        }
-        const timespec value{seconds, time.hundredths * 10000000L};
-        return clock_settime(CLOCK_REALTIME, &value) == 0;
-    }
+    SetClockResult setLocalTime(const LocalTime& time) override { return setComputerClock(time); }
 };
 
 // Local time = the start time plus the steady time that has passed since,
@@ -73,11 +60,12 @@ public:
         return localTimeAt(startLocal_ + monotonicMilliseconds() - startSteady_);
     }
 
-    bool setLocalTime(const LocalTime& time) override {
+    // Only this clock moves, never the computer's (TICKORA_TIME).
+    SetClockResult setLocalTime(const LocalTime& time) override {
         std::lock_guard lock(mutex_);
         startLocal_ = localMilliseconds(time);
         startSteady_ = monotonicMilliseconds();
-        return true;
+        return SetClockResult::set;
     }
 
 private:

@@ -40,6 +40,15 @@ LocalTime localTimeAt(std::int64_t localMilliseconds);
 // Parses "YYYY-MM-DD HH:MM:SS"; nothing when the text is not a valid time.
 std::optional<LocalTime> parseLocalTime(std::string_view text);
 
+// What came of setting the clock.
+enum class SetClockResult {
+    set,                // the clock now reads the time asked for
+    outOfRange,         // a value outside the ranges the program accepts (system_time.h)
+    notPermitted,       // the process may not, and the user did not authorise it
+    synchronisationOn,  // the time service refuses while automatic time synchronisation is on
+    failed,             // anything else: no time service, no bus, a time the system cannot hold
+};
+
 // A source of time. The steady count only ever grows; the local time may
 // jump (daylight saving, suspend, the user setting the clock).
 class ClockSource {
@@ -47,8 +56,9 @@ public:
     virtual ~ClockSource() = default;
     virtual std::int64_t steadyMilliseconds() const = 0;
     virtual LocalTime localTime() const = 0;
-    // Sets the local date and time; false when the system refused.
-    virtual bool setLocalTime(const LocalTime& time) = 0;
+    // Sets the local date and time (dayOfWeek is not read). Values are not
+    // range-checked here: setSystemTime and setSystemDate do that first.
+    virtual SetClockResult setLocalTime(const LocalTime& time) = 0;
 };
 
 // The real clock of the computer.

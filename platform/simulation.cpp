@@ -82,9 +82,10 @@ public:
     LocalTime localTime() const override {
         return localTimeAt(shared_->startLocal + shared_->now + shared_->localOffset);
     }
-    bool setLocalTime(const LocalTime& time) override {
+    // Only the virtual clock moves: a test never sets the computer's clock.
+    SetClockResult setLocalTime(const LocalTime& time) override {
         shared_->localOffset = localMilliseconds(time) - shared_->startLocal - shared_->now;
-        return true;
+        return SetClockResult::set;
     }
 
 private:

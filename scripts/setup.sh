@@ -16,6 +16,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-utils x11-apps
   sox
+  dbus-daemon tzdata
 )
 
 missing=()

@@ -42,9 +42,9 @@ public:
     void set(const platform::LocalTime& now) { now_ = now; }
     std::int64_t steadyMilliseconds() const override { return 0; }
     platform::LocalTime localTime() const override { return now_; }
-    bool setLocalTime(const platform::LocalTime& time) override {
+    platform::SetClockResult setLocalTime(const platform::LocalTime& time) override {
         now_ = time;
-        return true;
+        return platform::SetClockResult::set;
     }
 
 private:
