@@ -143,12 +143,13 @@ std::optional<DirectoryListing> listDirectories(std::string_view directory) {
     DirectoryListing listing;
     listing.currentPath = std::move(*path);
     std::optional<std::vector<std::string>> names = namesInCurrentDirectory();
-    // An unreadable directory lists nothing at all, not even the way up.
-    if (!names) {
-        return listing;
-    }
+    // The way up is there also from a directory that cannot be read, so a
+    // person who went in can come out again.
     if (listing.currentPath != rootDirectory) {
         listing.entries.emplace_back(parentEntry);
+    }
+    if (!names) {
+        return listing;
     }
     for (std::string& name : *names) {
         if (!isHidden(name) && isDirectory(name)) {

@@ -6,6 +6,8 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace tickora {
 

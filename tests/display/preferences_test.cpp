@@ -68,8 +68,8 @@ TEST_F(PreferencesTest, ThePreviewFollowsTheChoices) {
         {"separator", [](WindowHandle d) { typeIntoDlgItem(d, id::dateSeparator1, "-"); }, " 3:04 pm Thu 07-Jul/1994  "},
         {"blink colon waits", [](WindowHandle d) { clickDlgItem(d, id::blinkColon); }, " 3:04 pm Thu 07-Jul/1994  "},
         {"seconds", [](WindowHandle d) { clickDlgItem(d, id::showSeconds); }, " 3:04:00 pm Thu 07-Jul/1994  "},
-        {"language", [](WindowHandle d) { chooseListEntry(d, id::languageList, 2); }, " 3:04:00 pm Do 07-Jul/1994  "},
-        {"left space", [](WindowHandle d) { typeIntoDlgItem(d, id::leftSpace, "Now"); }, "Now 3:04:00 pm Do 07-Jul/1994  "},
+        {"language", [](WindowHandle d) { chooseListEntry(d, id::languageList, 2); }, " 3:04:00 pm Don 07-Jul/1994  "},
+        {"left space", [](WindowHandle d) { typeIntoDlgItem(d, id::leftSpace, "Now"); }, "Now 3:04:00 pm Don 07-Jul/1994  "},
     };
     for (const Step& step : steps) {
         act([&] { step.change(dialog); });

@@ -228,7 +228,7 @@ std::string describe(const std::optional<DirectoryListing>& listing) {
     return text;
 }
 
-TEST_F(DirectoriesTest, AnUnreadableFolderIsEmptyAndAClosedOneCannotBeEntered) {
+TEST_F(DirectoriesTest, AnUnreadableFolderShowsOnlyTheWayUpAndAClosedOneCannotBeEntered) {
     makeFile(at("locked/inside.wav"));
     fs::create_directories(at("locked/deeper"));
     fs::create_directories(at("shut"));
@@ -252,9 +252,9 @@ TEST_F(DirectoriesTest, AnUnreadableFolderIsEmptyAndAClosedOneCannotBeEntered) {
     if (!seen) {
         GTEST_SKIP() << "running as root and there is no user nobody to check permissions as";
     }
-    // Entered but not readable: the path and no entries. A name can still be
-    // looked up in it, which is all the existence test needs.
-    EXPECT_EQ(*seen, "locked " + locked + ":; files 0; by name " + locked + "/inside.wav; shut nothing; still in " +
+    // Entered but not readable: the path and only the way up. A name can
+    // still be looked up in it, which is all the existence test needs.
+    EXPECT_EQ(*seen, "locked " + locked + ": ../; files 0; by name " + locked + "/inside.wav; shut nothing; still in " +
                          locked + "; change to shut 0");
 }
 
