@@ -210,7 +210,13 @@ int dialogBox(std::string_view templateName, WindowHandle owner, DialogProcedure
 
     // The procedure fills the controls first; the person sees the result.
     if (sendMessage(handle, WM_INITDIALOG, 0, 0) != 0 && dialogState(handle) && dialogState(handle)->focus < 0) {
-        moveFocus(handle, firstFocusable(*dialogState(handle)), false);
+        // The dialog starts at its first tab stop; an edit there has its
+        // text selected, ready to be typed over.
+        const int first = firstFocusable(*dialogState(handle));
+        moveFocus(handle, first, false);
+        if (first >= 0 && dialogState(handle)->controls[static_cast<std::size_t>(first)].layout.kind == ControlKind::edit) {
+            setEditSelection(handle, dialogState(handle)->controls[static_cast<std::size_t>(first)].layout.id, 0, -1);
+        }
     }
     if (DialogView* view = dialogView(handle); view && !dialogState(handle)->ended) {
         view->show();

@@ -14,11 +14,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWindow>
+
+#include <functional>
 
 namespace tickora::platform::qt {
 namespace {
@@ -61,6 +64,26 @@ private:
     std::function<void()> onMnemonic_;
 };
 
+// A label whose letter moves the focus to the control after it; an edit
+// reached so has its whole text selected, also when it had the focus already.
+class MnemonicLabel final : public QLabel {
+public:
+    MnemonicLabel(QWidget* parent, std::function<void()> onMnemonic)
+        : QLabel(parent), onMnemonic_(std::move(onMnemonic)) {}
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Shortcut) {
+            onMnemonic_();
+            return true;
+        }
+        return QLabel::event(event);
+    }
+
+private:
+    std::function<void()> onMnemonic_;
+};
+
 // Scroll bars serve as spin buttons: they stay in the middle, and every
 // step is told to the dialog.
 constexpr int spinRange = 100;
@@ -68,14 +91,17 @@ constexpr int spinRange = 100;
 }  // namespace
 
 DialogWidget::DialogWidget(WindowHandle dialog, DialogState& state, QWidget* owner)
-    : QWidget(nullptr, Qt::Dialog), dialog_(dialog), state_(state), owner_(owner) {
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      dialog_(dialog),
+      state_(state),
+      owner_(owner) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     // Four horizontal and eight vertical dialog units are the font's average
     // character width and its height; the average is taken over the letters,
     // as the original platform took it.
     const QFontMetrics metrics(font());
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    unitWidth_ = std::max(1, (metrics.horizontalAdvance(letters) / 26 + 1));
+    unitWidth_ = std::max(1, (metrics.horizontalAdvance(letters) / 26 + 1) / 2);
     unitHeight_ = std::max(1, metrics.height());
 }
 
@@ -83,6 +109,19 @@ QRect DialogWidget::pixels(int x, int y, int width, int height) const {
     const auto across = [this](int units) { return (units * unitWidth_ + 2) / 4; };
     const auto down = [this](int units) { return (units * unitHeight_ + 4) / 8; };
     return QRect(across(x), down(y), across(width), down(height));
+}
+
+// What the person did reaches the layer from its own loop, once the
+// toolkit has finished with the event: the dialog procedure may open a
+// message box there, which must not run inside the toolkit's handling of
+// this widget's event.
+void DialogWidget::act(std::function<void()> action) {
+    QPointer<DialogWidget> alive(this);
+    runInLayerLoop([alive, action = std::move(action)] {
+        if (alive) {
+            action();
+        }
+    });
 }
 
 int DialogWidget::indexOf(const QObject* widget) const {
@@ -113,7 +152,7 @@ QWidget* DialogWidget::makeWidget(int index) {
             auto* button = new QPushButton(fromAnsi(control.text), this);
             button->setAutoDefault(false);
             button->setDefault((layout.style & controlStyle::defaultButton) != 0);
-            QObject::connect(button, &QPushButton::clicked, this, [this, id] { clickDlgItem(dialog_, id); });
+            QObject::connect(button, &QPushButton::clicked, this, [this, id] { act([this, id] { clickDlgItem(dialog_, id); }); });
             widget = button;
             break;
         }
@@ -124,21 +163,19 @@ QWidget* DialogWidget::makeWidget(int index) {
                                           : static_cast<QAbstractButton*>(new QRadioButton(fromAnsi(control.text), this));
             button->setAutoExclusive(false);
             QObject::connect(button, &QAbstractButton::clicked, this, [this, id, index] {
-                clickDlgItem(dialog_, id);
-                sync(index);  // the toolkit toggled the widget; the layer's state decides
+                act([this, id, index] {
+                    clickDlgItem(dialog_, id);
+                    sync(index);  // the toolkit toggled the widget; the layer's state decides
+                });
             });
             widget = button;
             break;
         }
         case ControlKind::groupBox:
-            widget = new GroupFrame(fromAnsi(control.text), this, [this, index] {
-                if (const int next = controlAfter(index); next >= 0) {
-                    focusIndex(tabStopOf(next), Qt::ShortcutFocusReason);
-                }
-            });
+            widget = new GroupFrame(fromAnsi(control.text), this, [this, index] { mnemonicMovesOn(index); });
             break;
         case ControlKind::staticText: {
-            auto* label = new QLabel(this);
+            auto* label = new MnemonicLabel(this, [this, index] { mnemonicMovesOn(index); });
             label->setAlignment((layout.style & controlStyle::centred) ? Qt::AlignHCenter | Qt::AlignTop
                                                                        : Qt::AlignLeft | Qt::AlignTop);
             label->setWordWrap(true);
@@ -157,14 +194,16 @@ QWidget* DialogWidget::makeWidget(int index) {
                     edit->setText(QString::fromStdString(kept));
                     edit->setCursorPosition(std::max(0, cursor));
                 }
-                typeIntoDlgItem(dialog_, id, utf8ToAnsi(kept).value_or(""));
+                act([this, id, text = utf8ToAnsi(kept).value_or("")] { typeIntoDlgItem(dialog_, id, text); });
             });
             widget = edit;
             break;
         }
         case ControlKind::dropDownList: {
             auto* list = new QComboBox(this);
-            QObject::connect(list, &QComboBox::activated, this, [this, id](int entry) { chooseListEntry(dialog_, id, entry); });
+            QObject::connect(list, &QComboBox::activated, this, [this, id](int entry) {
+                act([this, id, entry] { chooseListEntry(dialog_, id, entry); });
+            });
             widget = list;
             break;
         }
@@ -172,11 +211,11 @@ QWidget* DialogWidget::makeWidget(int index) {
             auto* list = new QListWidget(this);
             QObject::connect(list, &QListWidget::currentRowChanged, this, [this, id](int row) {
                 if (applying_ == 0) {
-                    chooseListEntry(dialog_, id, row);
+                    act([this, id, row] { chooseListEntry(dialog_, id, row); });
                 }
             });
             QObject::connect(list, &QListWidget::itemDoubleClicked, this, [this, id, list](QListWidgetItem* item) {
-                doubleClickListEntry(dialog_, id, list->row(item));
+                act([this, id, row = list->row(item)] { doubleClickListEntry(dialog_, id, row); });
             });
             widget = list;
             break;
@@ -197,7 +236,7 @@ QWidget* DialogWidget::makeWidget(int index) {
                 }
                 bar->setSliderPosition(spinRange / 2);
                 if (code >= 0) {
-                    scrollDlgItem(dialog_, id, code);
+                    act([this, id, code] { scrollDlgItem(dialog_, id, code); });
                 }
             });
             widget = bar;
@@ -250,7 +289,7 @@ void DialogWidget::build() {
     QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (applying_ == 0 && now) {
             if (const int index = indexOf(now); index >= 0) {
-                focusDlgItem(dialog_, state_.controls[static_cast<std::size_t>(index)].layout.id);
+                act([this, id = state_.controls[static_cast<std::size_t>(index)].layout.id] { focusDlgItem(dialog_, id); });
             }
         }
     });
@@ -393,9 +432,22 @@ void DialogWidget::arrowInGroup(int index, bool backwards) {
         const ControlState& control = state_.controls[static_cast<std::size_t>(candidate)];
         if (control.layout.kind == ControlKind::radioButton && control.enabled) {
             focusIndex(candidate, Qt::OtherFocusReason);
-            clickDlgItem(dialog_, control.layout.id);
+            act([this, id = control.layout.id] { clickDlgItem(dialog_, id); });
             return;
         }
+    }
+}
+
+void DialogWidget::mnemonicMovesOn(int index) {
+    const int next = controlAfter(index);
+    if (next < 0) {
+        return;
+    }
+    const int target = tabStopOf(next);
+    focusIndex(target, Qt::ShortcutFocusReason);
+    const ControlState& control = state_.controls[static_cast<std::size_t>(target)];
+    if (control.layout.kind == ControlKind::edit) {
+        act([this, id = control.layout.id] { setEditSelection(dialog_, id, 0, -1); });
     }
 }
 
@@ -403,7 +455,7 @@ void DialogWidget::focusIndex(int index, Qt::FocusReason reason) {
     if (index < 0) {
         return;
     }
-    focusDlgItem(dialog_, state_.controls[static_cast<std::size_t>(index)].layout.id);
+    act([this, id = state_.controls[static_cast<std::size_t>(index)].layout.id] { focusDlgItem(dialog_, id); });
     widgets_[static_cast<std::size_t>(index)]->setFocus(reason);
 }
 
@@ -420,10 +472,10 @@ bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
     switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            pressDialogKey(dialog_, VK_RETURN);
+            act([this] { pressDialogKey(dialog_, VK_RETURN); });
             return true;
         case Qt::Key_Escape:
-            pressDialogKey(dialog_, VK_ESCAPE);
+            act([this] { pressDialogKey(dialog_, VK_ESCAPE); });
             return true;
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
@@ -446,7 +498,7 @@ bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
 void DialogWidget::closeEvent(QCloseEvent* event) {
     // Closing from the title bar is Cancel; the procedure decides.
     event->ignore();
-    pressDialogKey(dialog_, VK_ESCAPE);
+    act([this] { pressDialogKey(dialog_, VK_ESCAPE); });
 }
 
 void DialogWidget::show() {

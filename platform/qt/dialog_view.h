@@ -19,9 +19,13 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace tickora::platform::qt {
+
+// Runs `action` from the layer's loop, after the toolkit's event at hand.
+void runInLayerLoop(std::function<void()> action);
 
 class DialogWidget final : public QWidget, public DialogView {
 public:
@@ -42,6 +46,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void act(std::function<void()> action);
     void build();
     QWidget* makeWidget(int index);
     QRect pixels(int x, int y, int width, int height) const;
@@ -52,6 +57,7 @@ private:
     void tabFrom(int index, bool backwards);
     void arrowInGroup(int index, bool backwards);
     int controlAfter(int index) const;
+    void mnemonicMovesOn(int index);
 
     WindowHandle dialog_;
     DialogState& state_;

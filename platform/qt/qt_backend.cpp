@@ -37,12 +37,42 @@
 
 #include <algorithm>
 #include <csignal>
+#include <deque>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <memory>
 
 namespace tickora::platform::qt {
+
 namespace {
+// What the widgets hand to the layer's loop (runInLayerLoop).
+std::deque<std::function<void()>>& deferredActions() {
+    static std::deque<std::function<void()>>& actions = *new std::deque<std::function<void()>>;
+    return actions;
+}
+}  // namespace
+
+void runInLayerLoop(std::function<void()> action) {
+    deferredActions().push_back(std::move(action));
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
+        dispatcher->wakeUp();
+    }
+}
+
+namespace {
+
+// Runs what the widgets handed over; true when there was anything.
+bool runDeferredActions() {
+    bool ran = false;
+    while (!deferredActions().empty()) {
+        std::function<void()> action = std::move(deferredActions().front());
+        deferredActions().pop_front();
+        action();
+        ran = true;
+    }
+    return ran;
+}
 
 // The commands other programs may send to the clock window. Anything else
 // arriving from outside is dropped: another program may ask the clock to
@@ -92,17 +122,14 @@ public:
         // it go.
         class Handle final : public DialogView {
         public:
-            explicit Handle(DialogWidget* widget) : widget_(widget) {}
-            ~Handle() override {
-                if (widget_) {
-                    widget_->hide();
-                }
-            }
+            Handle(DialogWidget* widget, bool& pendingDeletes) : widget_(widget), pendingDeletes_(pendingDeletes) {}
+            ~Handle() override { hide(); }
             void show() override { if (widget_) widget_->show(); }
             void hide() override {
                 if (widget_) {
                     widget_->hide();
                     widget_ = nullptr;
+                    pendingDeletes_ = true;
                 }
             }
             void controlChanged(int index) override { if (widget_) widget_->controlChanged(index); }
@@ -112,8 +139,9 @@ public:
 
         private:
             QPointer<DialogWidget> widget_;
+            bool& pendingDeletes_;
         };
-        return std::make_unique<Handle>(view.release());
+        return std::make_unique<Handle>(view.release(), pendingDeletes_);
     }
 
     // The widget of one of our windows or dialogs, for what opens over it.
@@ -135,8 +163,18 @@ public:
     // those rely on timers of Qt's own (animations, hover delays).
     void wait(std::optional<std::int64_t> deadline) override {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (runDeferredActions()) {
+            return;
+        }
+        // The layer runs the loop, not Qt's exec(), so widgets let go with
+        // deleteLater (closed boxes and dialogs) are deleted here.
+        if (pendingDeletes_) {
+            pendingDeletes_ = false;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         if (openPopups_ > 0 || !dialogs_.empty() || xcbDescriptor_ < 0) {
             waitInQt(deadline);
+            runDeferredActions();
             return;
         }
         // Requests made since the last wait (a raise, a new caption) go out
@@ -156,9 +194,11 @@ public:
             // hands the events over through Qt's dispatcher: wait there for
             // them, briefly, in case the reader was quicker than this poll.
             waitInQt(clock().steadyMilliseconds() + 50);
+            runDeferredActions();
             return;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        runDeferredActions();
     }
 
     void waitInQt(std::optional<std::int64_t> deadline) {
@@ -173,7 +213,15 @@ public:
                 wakeTimer_.start(static_cast<int>(std::min<std::int64_t>(remaining, 24 * 3600 * 1000)));
             }
         }
+        // What the widgets drew goes to the server before the wait, as Qt's
+        // own loop would send it.
+        if (xcbConnection_) {
+            xcb_flush(xcbConnection_);
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        if (xcbConnection_) {
+            xcb_flush(xcbConnection_);
+        }
     }
 
     void wake() override {
@@ -295,6 +343,7 @@ private:
     int xcbDescriptor_ = -1;
     xcb_connection_t* xcbConnection_ = nullptr;
     int openPopups_ = 0;  // menus and boxes on the screen
+    bool pendingDeletes_ = false;  // a widget was let go with deleteLater
     SystemCommandFilter commandFilter_;
     StackingWatcher stacking_;
     std::map<WindowHandle, CaptionView*> views_;
@@ -361,12 +410,14 @@ void QtBackend::openMessageBox(MessageBoxState& state) {
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
     }
     box->setModal(false);
-    if (QWidget* owner = widgetOf(state.owner); owner && owner->windowHandle()) {
-        box->winId();
-        box->windowHandle()->setTransientParent(owner->windowHandle());
-    }
     ++openPopups_;
     box->show();
+    box->raise();
+    box->activateWindow();
+    // Over the window it belongs to: the window manager keeps it there.
+    if (QWidget* owner = widgetOf(state.owner); owner && owner->windowHandle() && box->windowHandle()) {
+        box->windowHandle()->setTransientParent(owner->windowHandle());
+    }
     box->raise();
     box->activateWindow();
     boxes_[&state] = std::move(box);
@@ -379,6 +430,7 @@ void QtBackend::closeMessageBox(MessageBoxState& state) {
         --openPopups_;
         box->hide();
         box->deleteLater();
+        pendingDeletes_ = true;
     }
 }
 
@@ -446,6 +498,7 @@ void QtBackend::closeMenu(MenuState& state) {
         --openPopups_;
         menu->hide();
         menu->deleteLater();
+        pendingDeletes_ = true;
     }
 }
 
