@@ -1,6 +1,7 @@
 #include "clock.h"
 
 #include "platform/system_time.h"
+#include "platform/time_service.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -44,6 +45,7 @@ public:
     }
 
     SetClockResult setLocalTime(const LocalTime& time) override { return setComputerClock(time); }
+    bool switchOffSynchronisation() override { return switchOffTimeSynchronisation(); }
 };
 
 // Local time = the start time plus the steady time that has passed since,

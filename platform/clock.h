@@ -59,6 +59,10 @@ public:
     // Sets the local date and time (dayOfWeek is not read). Values are not
     // range-checked here: setSystemTime and setSystemDate do that first.
     virtual SetClockResult setLocalTime(const LocalTime& time) = 0;
+    // Switches off the automatic synchronisation that keeps the clock from
+    // being set by hand; true when it is off now. A clock of the program's
+    // own has none.
+    virtual bool switchOffSynchronisation() { return true; }
 };
 
 // The real clock of the computer.

@@ -50,6 +50,8 @@ struct Simulation::Shared {
     Cursor cursor = Cursor::arrow;
     Point cursorPosition{500, 500};
     int beeps = 0;
+    SetClockResult clockAnswer = SetClockResult::set;  // what setting the clock answers
+    int synchronisationSwitchedOff = 0;
 
     // Test thread: give the turn to the program and wait until it is back.
     void runProgram() {
@@ -84,8 +86,18 @@ public:
     }
     // Only the virtual clock moves: a test never sets the computer's clock.
     SetClockResult setLocalTime(const LocalTime& time) override {
+        if (shared_->clockAnswer != SetClockResult::set) {
+            return shared_->clockAnswer;
+        }
         shared_->localOffset = localMilliseconds(time) - shared_->startLocal - shared_->now;
         return SetClockResult::set;
+    }
+    bool switchOffSynchronisation() override {
+        ++shared_->synchronisationSwitchedOff;
+        if (shared_->clockAnswer == SetClockResult::synchronisationOn) {
+            shared_->clockAnswer = SetClockResult::set;
+        }
+        return true;
     }
 
 private:
@@ -431,6 +443,9 @@ void Simulation::endSession() {
 }
 
 void Simulation::addForeignWindow(const std::string& className) { shared_->foreignClasses.push_back(className); }
+
+void Simulation::answerClockSettingWith(SetClockResult answer) { shared_->clockAnswer = answer; }
+int Simulation::synchronisationSwitchedOff() const { return shared_->synchronisationSwitchedOff; }
 
 void Simulation::refuseTimers(bool refuse) { detail::state().timersRefused = refuse; }
 

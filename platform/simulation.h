@@ -93,6 +93,10 @@ public:
     // The desktop around the program.
     void addForeignWindow(const std::string& className);
     void refuseTimers(bool refuse);
+    // Setting the clock answers this, as a computer's clock may (no
+    // permission, synchronisation on) until synchronisation is switched off.
+    void answerClockSettingWith(SetClockResult answer);
+    int synchronisationSwitchedOff() const;
     void setScreenSize(int width, int height);
 
     // The message box open on top, if any (act on it with act()).

@@ -6,7 +6,6 @@
 #include "platform/dialog.h"
 #include "platform/system.h"
 #include "platform/system_time.h"
-#include "platform/time_service.h"
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
 #include "resources/string_table.h"
@@ -148,7 +147,7 @@ bool explainRefusal(WindowHandle window, SetClockResult result) {
                            "its time cannot be set by hand.\n\nSwitch automatic time synchronisation off and set "
                            "the time?",
                            "Tickora", MB_YESNO | MB_ICONQUESTION) == IDYES) {
-                if (switchOffTimeSynchronisation()) {
+                if (clock().switchOffSynchronisation()) {
                     return true;
                 }
                 messageBox(window, "Automatic time synchronisation could not be switched off.", "Tickora",

@@ -208,3 +208,48 @@ TEST_F(SetDateTimeTest, WithoutAutoAdvanceTheDateStays) {
 
 }  // namespace
 }  // namespace tickora::test
+
+namespace tickora::test {
+namespace {
+
+// The computer's clock may refuse for reasons other than the value: the
+// dialog says why, offers to switch automatic synchronisation off, and
+// stays open when nothing was set.
+TEST_F(SetDateTimeTest, ARefusalOfTheSystemIsExplained) {
+    struct Case {
+        const char* name;
+        SetClockResult answer;
+        int reply;  // to the question, where one is asked
+        bool set;
+        const char* messageStart;
+    };
+    const Case cases[] = {
+        {"synchronisation on, switched off", SetClockResult::synchronisationOn, IDYES, true,
+         "The computer keeps its clock right by itself"},
+        {"synchronisation on, left on", SetClockResult::synchronisationOn, IDNO, false,
+         "The computer keeps its clock right by itself"},
+        {"no permission", SetClockResult::notPermitted, IDOK, false, "The computer's clock was not set"},
+        {"no time service", SetClockResult::failed, IDOK, false, "The computer's clock could not be set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reactToBoxes([&](MessageBoxState& box) { pressMessageBoxButton(box, c.reply); });
+        const WindowHandle dialog = openAt("1994-07-07 15:04:00");
+        simulation().answerClockSettingWith(c.answer);
+        act([&] {
+            clickDlgItem(dialog, id::form24);
+            typeIntoDlgItem(dialog, id::timeField, "10:00:00");
+            clickDlgItem(dialog, IDOK);
+        });
+        ASSERT_EQ(boxTexts().size(), 1u);
+        EXPECT_EQ(boxTexts()[0].rfind(c.messageStart, 0), 0u) << boxTexts()[0];
+        EXPECT_EQ(localTime().hour, c.set ? 10 : 15);
+        EXPECT_EQ(openDialog() == noWindow, c.set);
+        EXPECT_EQ(simulation().synchronisationSwitchedOff(), c.reply == IDYES ? 1 : 0);
+        simulation().endSession();
+        releaseInstanceLock();
+    }
+}
+
+}  // namespace
+}  // namespace tickora::test
