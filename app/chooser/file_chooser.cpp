@@ -132,6 +132,8 @@ LResult onOk(WindowHandle dialog) {
     if (state.name.find_first_of("*?") != std::string::npos) {
         state.spec = cut(listDirectory(dialog, state.name), chooserTextSize - 1);
         showSpecInEdit(dialog);
+        // Selected, as at the opening, so the next name typed replaces it.
+        setEditSelection(dialog, id::name, 0, -1);
         return 1;
     }
     // Names are taken as typed: this system tells upper from lower case.
