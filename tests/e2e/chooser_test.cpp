@@ -26,8 +26,13 @@ protected:
         return startProgram({TICKORA_CHOOSER_WINDOW, tree_.string(), "*.WAV", options});
     }
 
+    // The chooser's window once it has the focus, so keys reach it.
     std::optional<WindowId> waitForChooser(const ChildProcess& chooser) {
-        return waitForWindow(chooser, "Tickora");
+        const std::optional<WindowId> window = waitForWindow(chooser, "Tickora");
+        if (window && !eventually([&] { return probe().activeWindow() == window; }, 3000ms)) {
+            return std::nullopt;
+        }
+        return window;
     }
 
     static void keys(const std::vector<std::string>& names) {

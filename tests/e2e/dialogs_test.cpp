@@ -39,7 +39,12 @@ protected:
             return std::nullopt;
         }
         xdotool({"key", letter});
-        return waitForTitled(caption);
+        const std::optional<WindowId> dialog = waitForTitled(caption);
+        // Keys go where the focus is: wait until the dialog has it.
+        if (dialog && !eventually([&] { return probe().activeWindow() == dialog; }, 3000ms)) {
+            return std::nullopt;
+        }
+        return dialog;
     }
 
     // Keys to the window that has the focus, one after another.
