@@ -1,0 +1,135 @@
+#include "alarms/alarm_schedule.h"
+
+#include "alarms/alarm_entry.h"
+#include "alarms/alarm_firing.h"
+#include "kalendo/kalendo.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+#include "resources/string_table.h"
+#include "shell/clock_tick.h"
+#include "shell/config_store.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+
+#include <array>
+
+namespace tickora {
+
+using namespace platform;
+
+namespace {
+
+// The minute (date and time of day) each alarm last went off in. The scan's
+// minute mark keeps it from being tested twice in one minute; this keeps it
+// from going off twice in one minute when the clock is set back over it.
+struct FiredMinute {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = -1;
+    int minute = -1;
+    bool operator==(const FiredMinute&) const = default;
+};
+
+std::array<FiredMinute, alarmCount>& lastFired() {
+    static std::array<FiredMinute, alarmCount> fired{};
+    return fired;
+}
+
+FiredMinute minuteOf(const LocalTime& now) { return FiredMinute{now.year, now.month, now.day, now.hour, now.minute}; }
+
+// Whether today lies a whole number of periods (14, 21 or 28 days) from
+// the anchor, before or after it.
+bool periodMatches(const CalendarDate& anchor, const LocalTime& today, int days) {
+    return ISCORRECTDATE(anchor.month, anchor.day, anchor.year, static_cast<std::int16_t>(today.month),
+                         static_cast<std::int16_t>(today.day), static_cast<std::int16_t>(today.year),
+                         static_cast<std::int16_t>(days)) == 1;
+}
+
+}  // namespace
+
+bool isAlarmDue(std::size_t index, bool requireTime) {
+    const AlarmEntry& alarm = alarms()[index];
+    const LocalTime today = localTime();
+    const bool dayMatch = alarm.weekdays[today.dayOfWeek] != 0;
+    const bool timeMatch = !requireTime || (alarm.hour == today.hour && alarm.minute == today.minute);
+
+    // The first date on or after the start date that falls on today's
+    // weekday: the phase of the weekly periods.
+    const std::int16_t startWeekday = CALC_DAYOFWEEK(alarm.month, alarm.day, static_cast<std::int16_t>(alarm.year));
+    const int offset = ((today.dayOfWeek - startWeekday) % 7 + 7) % 7;
+    CalendarDate anchor{};
+    INPUT(alarm.month, alarm.day, static_cast<std::int16_t>(alarm.year), offset, &anchor);
+
+    // Week of the month: days 1-7 are the first week, 29-31 the fifth.
+    const int weekOfMonth = (today.day - 1) / 7;
+    const bool weekMatch = weekOfMonth >= 0 && weekOfMonth < 5 && alarm.weekOfMonth[weekOfMonth] != 0;
+
+    const bool repeatingRule = dayMatch && timeMatch &&
+                               ((alarm.everyOtherWeek != 0 && periodMatches(anchor, today, 14)) ||
+                                (alarm.everyThirdWeek != 0 && periodMatches(anchor, today, 21)) ||
+                                (alarm.everyFourthWeek != 0 && periodMatches(anchor, today, 28)) ||
+                                alarm.everyWeek != 0 || weekMatch);
+    const bool oneDateRule = alarm.dateMode == oneDateMode && alarm.month == today.month &&
+                             alarm.day == today.day && alarm.year == today.year && timeMatch;
+    return repeatingRule || oneDateRule;
+}
+
+bool scanAlarms(WindowHandle window) {
+    ShellState& state = shell();
+    for (std::size_t index = 0; index < alarmCount; ++index) {
+        const LocalTime now = localTime();
+        const AlarmEntry& alarm = alarms()[index];
+        if (alarm.enabled != 1 || (state.hiddenByDelay != 0 && alarm.evenIfSaverActive == 0)) {
+            continue;
+        }
+        // The mark is set before the test, whatever it finds, so a scan
+        // nested inside a firing never tests the same alarm again.
+        if (state.lastAlarmMinute[index] == now.minute) {
+            continue;
+        }
+        state.lastAlarmMinute[index] = static_cast<std::uint8_t>(now.minute);
+        if (!isAlarmDue(index, true) || lastFired()[index] == minuteOf(now)) {
+            continue;
+        }
+        lastFired()[index] = minuteOf(now);
+        killTimer(window, clockTimer);
+        showWindow(window, Show::showNA);
+        if (state.flashOnAlarm != 0) {
+            flashWindow(window, true);
+            flashWindow(window, false);
+        }
+        fireAlarm(window, index);
+        if (!setTimer(window, clockTimer, 500)) {
+            showNumberedError(window, noSystemTimersText);
+            return false;
+        }
+    }
+    return true;
+}
+
+void remindAlarmsAtStartup(WindowHandle window) {
+    for (std::size_t index = 0; index < alarmCount; ++index) {
+        AlarmEntry& alarm = alarms()[index];
+        if (alarm.remindOnStartup == 0 || alarm.enabled == 0 || !isAlarmDue(index, false)) {
+            continue;
+        }
+        // A One Date alarm reminded of keeps its date, so it still goes off
+        // at its time today; the firing clears the date, so it is put back.
+        const std::uint8_t month = alarm.month;
+        const std::uint8_t day = alarm.day;
+        const std::uint16_t year = alarm.year;
+        fireAlarm(window, index);
+        if (alarm.dateMode == oneDateMode) {
+            alarm.remindOnStartup = 0;
+            alarm.enabled = 1;
+            alarm.month = month;
+            alarm.day = day;
+            alarm.year = year;
+        }
+    }
+}
+
+void resetAlarmSchedule() { lastFired() = {}; }
+
+}  // namespace tickora
