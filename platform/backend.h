@@ -83,6 +83,7 @@ struct DialogState {
     int height = 0;
     std::vector<ControlState> controls;
     int focus = -1;       // index into controls
+    std::optional<Point> position;  // screen pixels; none: the middle of the screen
     WindowHandle owner = noWindow;
     DialogProcedure procedure = nullptr;
     bool ended = false;
@@ -100,6 +101,7 @@ public:
     virtual void focusChanged() = 0;
     virtual void sizeChanged() = 0;
     virtual void captionChanged() = 0;
+    virtual void positionChanged() = 0;
 };
 
 class Backend {

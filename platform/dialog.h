@@ -157,6 +157,9 @@ void setDlgFocus(WindowHandle dialog, int id);
 // A control's place in dialog units, and the dialog's own size.
 Rect dlgItemRect(WindowHandle dialog, int id);
 void setDialogSize(WindowHandle dialog, int width, int height);
+// Puts the dialog's window at a point of the screen, in pixels; a dialog not
+// moved so opens in the middle of the screen.
+void moveDialog(WindowHandle dialog, int x, int y);
 Rect dialogSize(WindowHandle dialog);
 
 // What a person does in a dialog. The desktop's widgets call these, and so

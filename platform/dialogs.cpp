@@ -456,6 +456,15 @@ void setDialogSize(WindowHandle dialog, int width, int height) {
     }
 }
 
+void moveDialog(WindowHandle dialog, int x, int y) {
+    if (DialogState* state = dialogState(dialog)) {
+        state->position = Point{x, y};
+        if (DialogView* view = dialogView(dialog)) {
+            view->positionChanged();
+        }
+    }
+}
+
 Rect dialogSize(WindowHandle dialog) {
     const DialogState* state = dialogState(dialog);
     return state ? Rect{0, 0, state->width, state->height} : Rect{};

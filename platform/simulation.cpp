@@ -137,6 +137,7 @@ public:
     void focusChanged() override {}
     void sizeChanged() override {}
     void captionChanged() override {}
+    void positionChanged() override {}
 
 private:
     std::shared_ptr<Simulation::Shared> shared_;

@@ -193,12 +193,154 @@ DialogTemplate fileOpenDialog() {
         }};
 }
 
+// Radio buttons here are checked by the dialog itself, one group each.
+DialogTemplate alarmSettingsLayout();
+
+// OK, Cancel and Help of this dialog are 12 units high, the others 14.
+DialogTemplate alarmSettingsDialog() {
+    DialogTemplate result = alarmSettingsLayout();
+    for (ControlTemplate& item : result.controls) {
+        if (item.id == platform::IDOK || item.id == platform::IDCANCEL || item.id == alarmSettings::help) {
+            item.height = 12;
+        }
+    }
+    return result;
+}
+
+DialogTemplate alarmSettingsLayout() {
+    namespace id = alarmSettings;
+    const auto spin = [](int identifier, int x, int y, int width, int height, std::uint32_t extra) {
+        return control(identifier, ControlKind::scrollBar, "", x, y, width, height, extra | style::groupStart);
+    };
+    const auto at = [](int identifier, ControlKind kind, const char* text, int x, int y, int width, int height,
+                       std::uint32_t extra = 0) { return control(identifier, kind, text, x, y, width, height, extra); };
+    return DialogTemplate{
+        alarmSettingsTemplate,
+        "Alarm Settings",
+        250,
+        182,
+        {
+            at(400, ControlKind::staticText, "Alarm", 6, 12, 21, 9),
+            at(id::number, ControlKind::edit, "", 32, 10, 14, 12, style::groupStart),
+            spin(id::numberSpin, 29, 23, 21, 11, 0),
+            at(id::enabled, ControlKind::checkBox, "&Enabled", 64, 10, 40, 12, style::automatic | style::groupStart),
+            at(id::remindOnStartup, ControlKind::checkBox, "Remind On Startup", 64, 23, 74, 12, style::automatic),
+            at(131, ControlKind::groupBox, "Time", 3, 40, 138, 25),
+            at(305, ControlKind::staticText, "&Time:", 8, 52, 20, 10),
+            at(id::time, ControlKind::edit, "", 31, 51, 24, 12, style::groupStart),
+            radio(id::formAm, "&AM", 58, 51, 21, true, 12),
+            radio(id::formPm, "&PM", 82, 51, 22, false, 12),
+            radio(id::form24, "24-&hr", 108, 51, 28, false, 12),
+            at(132, ControlKind::groupBox, "Date", 144, 8, 86, 40),
+            radio(id::oneDate, "One Date:", 150, 20, 42, true, 12),
+            at(id::date, ControlKind::edit, "", 194, 20, 32, 12, style::groupStart),
+            radio(id::enhanced, "Enhanced Alarms...", 150, 34, 76, true, 12),
+            at(122, ControlKind::groupBox, "To Do When Alarm Goes Off", 3, 66, 128, 31),
+            radio(id::actionNote, "&Note:", 5, 82, 28, true, 12),
+            at(id::note, ControlKind::edit, "", 35, 82, 91, 12, style::groupStart | style::autoScroll),
+            at(126, ControlKind::blackFrame, "", 3, 96, 128, 66),
+            radio(id::actionProgram, "&Run Program:", 5, 98, 54, true, 12),
+            at(id::program, ControlKind::edit, "", 63, 99, 63, 12, style::groupStart | style::autoScroll),
+            button(id::listPrograms, "List Files", 63, 113, 63),
+            at(130, ControlKind::groupBox, "Show Program", 39, 132, 92, 30),
+            radio(id::showMax, "Max", 42, 146, 25, true, 12),
+            radio(id::showMin, "Min", 68, 146, 24, false, 12),
+            radio(id::showNormal, "Normal", 94, 146, 34, false, 12),
+            at(550, ControlKind::groupBox, "Alarm Sound", 144, 52, 102, 111),
+            radio(id::soundWave, "Wave file:", 150, 68, 46, true),
+            at(id::waveFile, ControlKind::edit, "", 199, 67, 40, 12, style::groupStart | style::autoScroll),
+            button(id::playNow, "&Play now", 160, 81, 37),
+            button(id::listWaveFiles, "&List files...", 199, 81, 40),
+            at(noId, ControlKind::staticText, "&Repeat", 160, 100, 34, 10),
+            at(id::repeat, ControlKind::edit, "", 197, 100, 16, 12, style::groupStart),
+            spin(id::repeatSpin, 216, 97, 10, 23, style::vertical),
+            radio(id::soundBeep, "Beep", 150, 112, 32, true),
+            radio(id::pitchHi, "Hi", 161, 124, 18, true, 12),
+            radio(id::pitchLow, "Low", 183, 124, 26, false, 12),
+            radio(id::lengthShort, "Short", 161, 136, 28, true, 12),
+            radio(id::lengthLong, "Long", 192, 136, 28, false, 12),
+            radio(id::soundNone, "No Sound", 150, 150, 49, true),
+            at(id::evenIfSaverActive, ControlKind::checkBox, "Alarm Even If Screen Saver Active", 3, 167, 128, 12,
+               style::automatic | style::groupStart),
+            button(platform::IDOK, "OK", 151, 168, 28, style::defaultButton),
+            button(platform::IDCANCEL, "Cancel", 182, 168, 28),
+            button(id::help, "&Help", 213, 168, 28),
+        }};
+}
+
+DialogTemplate enhancedAlarmsDialog() {
+    namespace id = enhancedAlarms;
+    DialogTemplate result{
+        enhancedAlarmsTemplate,
+        "Enhanced Alarms",
+        154,
+        182,
+        {
+            control(134, ControlKind::blackFrame, "", 6, 2, 76, 22),
+            control(505, ControlKind::staticText, "Alarm Number:", 10, 10, 48, 10),
+            control(507, ControlKind::blackFrame, "", 59, 8, 20, 12),
+            control(id::number, ControlKind::staticText, "1", 62, 10, 16, 8),
+            control(135, ControlKind::blackFrame, "", 86, 2, 58, 46),
+            control(130, ControlKind::staticText, "Start Date:", 94, 8, 34, 10),
+            edit(id::startDate, 100, 20, 32),
+            button(id::today, "Today", 100, 34, 32),
+            group(123, "Week Interval", 6, 26, 70, 152),
+            group(132, "Periodic", 10, 36, 62, 62),
+        }};
+    const char* periods[] = {"Every", "Every other", "Every third", "Every fourth"};
+    const int periodWidths[] = {31, 49, 47, 52};
+    for (int index = 0; index < 4; ++index) {
+        result.controls.push_back(control(id::everyWeek + index, ControlKind::checkBox, periods[index], 16,
+                                          48 + 12 * index, periodWidths[index], 12,
+                                          style::automatic | (index == 0 ? style::groupStart : 0u)));
+    }
+    result.controls.push_back(group(131, "Of Every Month", 10, 100, 62, 74));
+    const char* weeks[] = {"First", "Second", "Third", "Fourth", "Fifth"};
+    for (int index = 0; index < 5; ++index) {
+        result.controls.push_back(control(id::firstWeek + index, ControlKind::checkBox, weeks[index], 16,
+                                          112 + 12 * index, 50, 12,
+                                          style::automatic | (index == 0 ? style::groupStart : 0u)));
+    }
+    result.controls.push_back(group(118, "Day", 82, 50, 62, 98));
+    const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    for (int index = 0; index < 7; ++index) {
+        result.controls.push_back(control(id::sunday + index, ControlKind::checkBox, days[index], 90, 62 + 12 * index,
+                                          50, 12, style::automatic | (index == 0 ? style::groupStart : 0u)));
+    }
+    result.controls.push_back(button(platform::IDOK, "OK", 82, 152, 28, style::defaultButton));
+    result.controls.push_back(button(platform::IDCANCEL, "Cancel", 116, 152, 28));
+    result.controls.push_back(button(id::help, "&Help", 100, 166, 28));
+    for (ControlTemplate& item : result.controls) {
+        if (item.kind == ControlKind::pushButton) {
+            item.height = 12;
+        }
+    }
+    return result;
+}
+
+DialogTemplate alarmMessageDialog() {
+    return DialogTemplate{
+        alarmMessageTemplate,
+        "Alarm",
+        202,
+        62,
+        {
+            control(100, ControlKind::icon, "bell", 6, 8, 16, 16),
+            control(alarmMessage::note, ControlKind::staticText, "", 30, 8, 166, 32),
+            control(platform::IDOK, ControlKind::pushButton, "OK", 80, 46, 40, 12,
+                    style::defaultButton | style::groupStart),
+        }};
+}
+
 }  // namespace
 
 void registerDialogTemplates() {
     platform::registerDialogTemplate(preferencesDialog());
     platform::registerDialogTemplate(setDateTimeDialog());
     platform::registerDialogTemplate(fileOpenDialog());
+    platform::registerDialogTemplate(alarmSettingsDialog());
+    platform::registerDialogTemplate(enhancedAlarmsDialog());
+    platform::registerDialogTemplate(alarmMessageDialog());
 }
 
 }  // namespace tickora

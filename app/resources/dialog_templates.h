@@ -6,6 +6,9 @@ namespace tickora {
 inline constexpr char preferencesTemplate[] = "PREFERENCES";
 inline constexpr char setDateTimeTemplate[] = "SETDATETIME";
 inline constexpr char fileOpenTemplate[] = "DlgOpenBox";
+inline constexpr char alarmSettingsTemplate[] = "SetAlarm";
+inline constexpr char enhancedAlarmsTemplate[] = "DateOptions";
+inline constexpr char alarmMessageTemplate[] = "ShowAlarmMessage";
 
 // "PREFERENCES"
 namespace preferences {
@@ -66,6 +69,59 @@ inline constexpr int directories = 103;
 inline constexpr int path = 104;
 inline constexpr int widthMarker = 108;
 }  // namespace fileOpen
+
+// "SetAlarm"
+namespace alarmSettings {
+inline constexpr int number = 401;
+inline constexpr int numberSpin = 405;
+inline constexpr int enabled = 306;
+inline constexpr int remindOnStartup = 143;
+inline constexpr int time = 304;
+inline constexpr int formAm = 118;
+inline constexpr int formPm = 119;
+inline constexpr int form24 = 120;
+inline constexpr int oneDate = 600;
+inline constexpr int date = 310;
+inline constexpr int enhanced = 601;
+inline constexpr int actionNote = 124;
+inline constexpr int note = 307;
+inline constexpr int actionProgram = 125;
+inline constexpr int program = 123;
+inline constexpr int listPrograms = 141;
+inline constexpr int showMax = 127;
+inline constexpr int showMin = 128;
+inline constexpr int showNormal = 129;
+inline constexpr int soundWave = 555;
+inline constexpr int waveFile = 1010;
+inline constexpr int playNow = 1009;
+inline constexpr int listWaveFiles = 1011;
+inline constexpr int repeat = 1005;
+inline constexpr int repeatSpin = 1004;
+inline constexpr int soundBeep = 556;
+inline constexpr int pitchHi = 505;
+inline constexpr int pitchLow = 506;
+inline constexpr int lengthShort = 525;
+inline constexpr int lengthLong = 526;
+inline constexpr int soundNone = 557;
+inline constexpr int evenIfSaverActive = 142;
+inline constexpr int help = 303;
+}  // namespace alarmSettings
+
+// "DateOptions"
+namespace enhancedAlarms {
+inline constexpr int number = 506;
+inline constexpr int startDate = 310;
+inline constexpr int today = 133;
+inline constexpr int everyWeek = 119;       // then every other, third, fourth: 120 to 122
+inline constexpr int firstWeek = 125;       // to the fifth: 129
+inline constexpr int sunday = 111;          // to Saturday: 117
+inline constexpr int help = 400;
+}  // namespace enhancedAlarms
+
+// "ShowAlarmMessage"
+namespace alarmMessage {
+inline constexpr int note = 101;
+}  // namespace alarmMessage
 
 // Makes every template known to the layer.
 void registerDialogTemplates();

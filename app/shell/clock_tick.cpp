@@ -1,5 +1,6 @@
 #include "shell/clock_tick.h"
 
+#include "alarms/alarm_schedule.h"
 #include "display/caption.h"
 #include "display/set_date_time.h"
 #include "display/settings.h"
@@ -87,8 +88,11 @@ void housekeeping(WindowHandle window) {
 
 LResult onTimer(WindowHandle window, WParam timer) {
     ShellState& state = shell();
-    // Timer 1 asks the screen-saver detection first (Auto mode), and every
-    // timer message scans the alarms next, once those are part of the program.
+    // Timer 1 asks the screen-saver detection first (Auto mode), once that
+    // is part of the program; every timer message scans the alarms.
+    if (!scanAlarms(window)) {
+        return 0;  // the clock timer could not be started again
+    }
     if (isIconic(window)) {
         return 0;  // while the clock is an icon only the alarm scan runs
     }

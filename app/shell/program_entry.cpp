@@ -1,6 +1,7 @@
 #include "shell/program_entry.h"
 
 #include "alarms/alarm_entry.h"
+#include "alarms/alarm_schedule.h"
 #include "display/settings.h"
 #include "platform/clock.h"
 #include "platform/system.h"
@@ -127,9 +128,9 @@ int runTickora() {
     quitNormally() = false;
     static const bool exitHookInstalled = std::atexit(saveOnAbruptExit) == 0;
     (void)exitHookInstalled;
+    // The window stays even when its clock timer could not start.
     createMainWindow();
-    // The start-up pass lets alarms marked "Remind On Startup" that are due
-    // today go off here, once alarms are scanned.
+    remindAlarmsAtStartup(mainWindow());
     const int exitCode = runMessageLoop();
     quitNormally() = true;
     return exitCode;

@@ -1,6 +1,8 @@
 #include "shell/shell_state.h"
 
 #include "alarms/alarm_entry.h"
+#include "alarms/alarm_schedule.h"
+#include "alarms/alarm_settings_dialog.h"
 #include "display/caption.h"
 #include "display/preferences_dialog.h"
 #include "display/set_date_time.h"
@@ -25,6 +27,8 @@ void resetProgramState() {
     blinkPhase() = 1;
     resetPreferencesDialog();
     resetDateAdvance();
+    resetAlarmSchedule();
+    resetAlarmSettingsDialog();
 }
 
 }  // namespace tickora

@@ -1,5 +1,6 @@
 #include "shell/system_menu.h"
 
+#include "alarms/alarm_settings_dialog.h"
 #include "display/caption.h"
 #include "display/preferences_dialog.h"
 #include "display/set_date_time.h"
@@ -84,9 +85,9 @@ void runSetTimeDate(WindowHandle window) {
     shell().lastHour = static_cast<std::int16_t>(localTime().hour);
 }
 
-void runAlarms(WindowHandle) {
+void runAlarms(WindowHandle window) {
     shell().displayActive = 0;
-    // Dialog "SetAlarm" runs here.
+    dialogBox(alarmSettingsTemplate, window, SETALARM);
     shell().displayActive = 1;
 }
 

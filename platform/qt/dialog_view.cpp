@@ -511,10 +511,7 @@ void DialogWidget::show() {
         winId();
         windowHandle()->setTransientParent(owner_->windowHandle());
     }
-    // In the middle of the screen the clock is on.
-    const QScreen* screen = owner_ ? owner_->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
+    positionChanged();
     QWidget::show();
     raise();
     activateWindow();
@@ -550,5 +547,16 @@ void DialogWidget::sizeChanged() {
 }
 
 void DialogWidget::captionChanged() { setWindowTitle(fromAnsi(state_.caption)); }
+
+// Where the procedure put it, or in the middle of the screen the clock is on.
+void DialogWidget::positionChanged() {
+    if (state_.position) {
+        move(state_.position->x, state_.position->y);
+        return;
+    }
+    const QScreen* screen = owner_ ? owner_->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
 
 }  // namespace tickora::platform::qt

@@ -37,6 +37,7 @@ public:
     void focusChanged() override;
     void sizeChanged() override;
     void captionChanged() override;
+    void positionChanged() override;
 
     // The control whose widget this is (a widget of this dialog), or -1.
     int indexOf(const QObject* widget) const;

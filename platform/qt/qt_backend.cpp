@@ -136,6 +136,7 @@ public:
             void focusChanged() override { if (widget_) widget_->focusChanged(); }
             void sizeChanged() override { if (widget_) widget_->sizeChanged(); }
             void captionChanged() override { if (widget_) widget_->captionChanged(); }
+            void positionChanged() override { if (widget_) widget_->positionChanged(); }
 
         private:
             QPointer<DialogWidget> widget_;

@@ -4,6 +4,7 @@
 #include "chooser/file_chooser.h"
 #include "platform/dialog.h"
 #include "resources/dialog_templates.h"
+#include "support/current_directory.h"
 #include "support/program_fixture.h"
 
 #include <sys/stat.h>
@@ -14,18 +15,6 @@ namespace {
 using namespace platform;
 namespace fs = std::filesystem;
 namespace id = fileOpen;
-
-// The process's current directory for the life of the guard.
-class CurrentDirectory {
-public:
-    explicit CurrentDirectory(const fs::path& path) : previous_(fs::current_path()) { fs::current_path(path); }
-    ~CurrentDirectory() { fs::current_path(previous_); }
-    CurrentDirectory(const CurrentDirectory&) = delete;
-    CurrentDirectory& operator=(const CurrentDirectory&) = delete;
-
-private:
-    fs::path previous_;
-};
 
 class FileChooserTest : public ProgramTest {
 protected:
@@ -38,7 +27,8 @@ protected:
                                  "tree/sounds/tune.mid", "tree/sounds/more/far.wav", "tree/sounds/sub.dir/ding"}) {
             std::ofstream(file(name)) << "RIFF";
         }
-        here_ = std::make_unique<CurrentDirectory>(root_);
+        here_ = std::make_unique<CurrentDirectoryGuard>();
+        fs::current_path(root_);
         start();
     }
     void TearDown() override { here_.reset(); }
@@ -64,7 +54,7 @@ protected:
     }
 
     fs::path root_;
-    std::unique_ptr<CurrentDirectory> here_;
+    std::unique_ptr<CurrentDirectoryGuard> here_;
     std::string name_;
     std::optional<int> result_;
 };

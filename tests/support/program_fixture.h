@@ -81,11 +81,18 @@ protected:
     // applied to the Settings record.
     template <typename Change>
     void writeConfiguration(Change change) const {
+        writeConfiguration(change, [](AlarmTable&) {});
+    }
+
+    // The same with `changeAlarms` applied to the 25 default alarms.
+    template <typename Change, typename ChangeAlarms>
+    void writeConfiguration(Change change, ChangeAlarms changeAlarms) const {
         Settings record{};
         setSettingsDefaults(record);
         AlarmTable table{};
         setAlarmDefaults(table);
         change(record);
+        changeAlarms(table);
         std::ofstream stream(file("TICKORA.CFG"), std::ios::binary);
         stream.write(reinterpret_cast<const char*>(&record), sizeof record);
         stream.write(reinterpret_cast<const char*>(table.data()), sizeof table);

@@ -1,0 +1,151 @@
+#include "alarms/alarm_firing.h"
+
+#include "alarms/alarm_entry.h"
+#include "alarms/alarm_schedule.h"
+#include "platform/clock.h"
+#include "platform/dialog.h"
+#include "platform/program_start.h"
+#include "platform/window.h"
+#include "resources/dialog_templates.h"
+#include "timers/speaker_tones.h"
+#include "timers/wave_player.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace tickora {
+
+using namespace platform;
+
+namespace {
+
+// Choices of the record.
+constexpr std::uint16_t amForm = 118;
+constexpr std::uint16_t noteAction = 124;
+constexpr std::uint16_t programAction = 125;
+constexpr std::uint16_t waveSound = 555;
+constexpr std::uint16_t beepSound = 556;
+constexpr std::uint16_t maximizedProgram = 127;
+constexpr std::uint16_t minimizedProgram = 128;
+
+// Where the message window stands on the screen, in pixels.
+constexpr int messageLeft = 20;
+constexpr int messageTop = 50;
+
+constexpr std::size_t messageBufferSize = 130;
+
+// The texts the message window shows; a nested alarm fills them anew
+// before it opens its own.
+struct MessageTexts {
+    std::string title;
+    std::string note;
+};
+
+MessageTexts& messageTexts() {
+    static MessageTexts texts;
+    return texts;
+}
+
+template <std::size_t Size>
+std::string fieldText(const char (&field)[Size]) {
+    return std::string(field, strnlen(field, Size));
+}
+
+ShowProgram showCommandOf(std::uint16_t choice) {
+    switch (choice) {
+        case maximizedProgram:
+            return ShowProgram::maximized;
+        case minimizedProgram:
+            return ShowProgram::minimized;
+        default:
+            return ShowProgram::normal;
+    }
+}
+
+// The program's folder becomes the current one before it starts, as it did
+// where programs were named with a drive and a path. This system has no
+// drives, so only the folder step is left.
+void enterProgramFolder(const std::string& commandLine) {
+    const std::size_t slash = commandLine.rfind('/');
+    if (slash == std::string::npos) {
+        return;
+    }
+    const std::string folder = slash == 0 ? std::string("/") : commandLine.substr(0, slash);
+    [[maybe_unused]] const int ignored = ::chdir(folder.c_str());
+}
+
+}  // namespace
+
+std::string alarmTitle(std::size_t index, int todayMonth, int todayDay, int todayYear) {
+    const AlarmEntry& alarm = alarms()[index];
+    const int number = static_cast<int>(index + 1);
+    char title[messageBufferSize];
+    if (alarm.dateMode == oneDateMode) {
+        // A stored 12 with the AM form is midnight: it shows as 0.
+        const int hour = alarm.hour == 12 && alarm.timeEntryForm == amForm ? 0 : alarm.hour;
+        std::snprintf(title, sizeof title,
+                      alarm.minute < 10 ? "Alarm %d - %d:0%d  (One Date)" : "Alarm %d - %d:%d (One Date)", number,
+                      hour, alarm.minute);
+    } else {
+        // The date is month-day-year whatever the date order, with the
+        // year's last two digits (94, 05, 26).
+        std::snprintf(title, sizeof title,
+                      alarm.minute < 10 ? "Alarm %d - %d:0%d  %d-%d-%02d" : "Alarm %d - %d:%d  %d-%d-%02d", number,
+                      alarm.hour, alarm.minute, todayMonth, todayDay, ((todayYear % 100) + 100) % 100);
+    }
+    return title;
+}
+
+void fireAlarm(WindowHandle owner, std::size_t index) {
+    AlarmEntry& alarm = alarms()[index];
+    const LocalTime today = localTime();
+    if (alarm.sound == beepSound) {
+        queueBeepSeries(alarmBeepPitch(alarm.beepPitch), alarmBeepLength(alarm.beepDuration));
+    } else if (alarm.sound == waveSound) {
+        playWaveFile(owner, fieldText(alarm.waveFile), static_cast<std::int32_t>(static_cast<std::int16_t>(alarm.waveRepeat)));
+    }
+    const std::string title = alarmTitle(index, today.month, today.day, today.year);
+    if (alarm.dateMode == oneDateMode) {
+        alarm.enabled = 0;
+        alarm.year = 0;
+        alarm.day = 0;
+        alarm.month = 0;
+    }
+    if (alarm.action == noteAction) {
+        messageTexts() = MessageTexts{title, fieldText(alarm.note)};
+        dialogBox(alarmMessageTemplate, owner, SHOWALARMMESSAGE);
+    }
+    if (alarm.sound == beepSound) {
+        if (alarm.action == programAction) {
+            waitBeepSeries();  // the whole series before the program starts
+        }
+        endBeepSeries();
+    }
+    if (alarm.action == programAction) {
+        const std::string commandLine = fieldText(alarm.program);
+        enterProgramFolder(commandLine);
+        startProgram(commandLine, showCommandOf(alarm.showProgram));  // a failure is not the clock's to report
+    }
+}
+
+LResult SHOWALARMMESSAGE(WindowHandle dialog, std::uint32_t message, WParam wParam, LParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            moveDialog(dialog, messageLeft, messageTop);
+            setWindowText(dialog, messageTexts().title);
+            setDlgItemText(dialog, alarmMessage::note, messageTexts().note);
+            return 1;
+        case WM_COMMAND:
+            if (commandId(wParam) == IDOK || commandId(wParam) == IDCANCEL) {
+                endDialog(dialog, 0);
+                return 1;
+            }
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace tickora

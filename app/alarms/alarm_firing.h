@@ -1,0 +1,26 @@
+// An alarm going off: its sound, its title, the end of a One Date alarm,
+// and its note in a small message window or its program started.
+#pragma once
+
+#include "platform/types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tickora {
+
+// Makes alarm `index` (0..24) go off, with `owner` (the clock window) owning
+// its message window. Returns when the message is closed (a note) or the
+// program has been started.
+void fireAlarm(platform::WindowHandle owner, std::size_t index);
+
+// The message window's dialog procedure.
+platform::LResult SHOWALARMMESSAGE(platform::WindowHandle dialog, std::uint32_t message, platform::WParam wParam,
+                                   platform::LParam lParam);
+
+// The title of an alarm going off today: "Alarm 3 - 7:05  (One Date)",
+// "Alarm 12 - 7:05  6-14-94".
+std::string alarmTitle(std::size_t index, int todayMonth, int todayDay, int todayYear);
+
+}  // namespace tickora
