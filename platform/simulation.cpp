@@ -1,6 +1,8 @@
 #include "platform/simulation.h"
 
 #include "platform/layer_state.h"
+#include "platform/simulated_audio.h"
+#include "platform/sound_reset.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -52,6 +54,8 @@ struct Simulation::Shared {
     int beeps = 0;
     SetClockResult clockAnswer = SetClockResult::set;  // what setting the clock answers
     int synchronisationSwitchedOff = 0;
+    // Playing sound takes virtual time: it reads and moves `now`.
+    std::shared_ptr<detail::SimulatedAudio> audio = std::make_shared<detail::SimulatedAudio>(now);
 
     // Test thread: give the turn to the program and wait until it is back.
     void runProgram() {
@@ -163,6 +167,14 @@ public:
                 action();
                 return;
             }
+            // A sound that ends before the next timer is due is heard to
+            // its end first, and its done report goes out then.
+            const std::optional<std::int64_t> soundEnd = shared.audio->nextCompletion();
+            if (soundEnd && *soundEnd <= shared.target && (!deadline || *soundEnd <= *deadline)) {
+                shared.now = std::max(shared.now, *soundEnd);
+                shared.audio->completeDue();
+                return;
+            }
             if (deadline && *deadline <= shared.target) {
                 shared.now = std::max(shared.now, *deadline);
                 return;
@@ -260,6 +272,9 @@ Simulation::Simulation(Options options) : shared_(std::make_shared<Shared>(optio
     detail::resetState();
     installBackend(std::make_unique<Backend>(shared_));
     installClock(std::make_unique<Clock>(shared_));
+    detail::resetSpeakerDriver();
+    detail::resetWaveOutput();
+    installAudioDevice(shared_->audio->makeDevice());
 }
 
 Simulation::~Simulation() {
@@ -275,6 +290,10 @@ Simulation::~Simulation() {
         }
         shared_->thread.join();
     }
+    // Sounds still playing end with the program; the real device is back.
+    detail::resetSpeakerDriver();
+    detail::resetWaveOutput();
+    installAudioDevice(nullptr);
     detail::resetState();
 }
 
@@ -474,6 +493,24 @@ bool Simulation::isFlashed(WindowHandle window) const {
     return found != shared_->flashed.end() && found->second;
 }
 Cursor Simulation::cursorShown() const { return shared_->cursor; }
+
+void Simulation::setAudioDevice(AudioDevice state) {
+    using detail::SimulatedDeviceState;
+    shared_->audio->state = state == AudioDevice::working      ? SimulatedDeviceState::working
+                            : state == AudioDevice::cannotOpen ? SimulatedDeviceState::cannotOpen
+                                                               : SimulatedDeviceState::failsToStart;
+}
+
+std::vector<Simulation::PlayedSound> Simulation::soundsPlayed() const {
+    std::vector<PlayedSound> played;
+    for (const detail::SimulatedSound& sound : shared_->audio->sounds) {
+        played.push_back(PlayedSound{sound.format, sound.samples, sound.startedAt,
+                                     sound.stoppedAt.value_or(sound.endsAt), sound.stoppedAt.has_value()});
+    }
+    return played;
+}
+
+int Simulation::audioOutputsOpen() const { return shared_->audio->outputsOpen; }
 std::int64_t Simulation::now() const { return shared_->now; }
 
 }  // namespace tickora::platform

@@ -14,6 +14,7 @@
 //     sim.chooseSystemCommand(window, 1);
 #pragma once
 
+#include "platform/audio_device.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 
@@ -99,6 +100,11 @@ public:
     int synchronisationSwitchedOff() const;
     void setScreenSize(int width, int height);
 
+    // The sound device: working (the default), missing, or one that opens
+    // but will not start playing (it went away in between).
+    enum class AudioDevice { working, cannotOpen, failsToStart };
+    void setAudioDevice(AudioDevice state);
+
     // The message box open on top, if any (act on it with act()).
     MessageBoxState* topMessageBox() const;
     // Chooses the item of `command` in the open menu; false when none is open
@@ -115,6 +121,19 @@ public:
     int beepCount() const;
     bool isFlashed(WindowHandle window) const;
     Cursor cursorShown() const;
+
+    // Every sound the program played, in order: its samples as they were
+    // heard (a sound cut off keeps what was heard until then) and when.
+    struct PlayedSound {
+        PcmFormat format;
+        std::vector<std::uint8_t> samples;
+        std::int64_t startedAt = 0;  // virtual steady milliseconds
+        std::int64_t endsAt = 0;     // when its last frame is, or was to be, heard
+        bool cutOff = false;
+    };
+    std::vector<PlayedSound> soundsPlayed() const;
+    // Outputs of the sound device open now.
+    int audioOutputsOpen() const;
     std::int64_t now() const;  // virtual steady milliseconds since the start
 
     struct Shared;

@@ -10,6 +10,7 @@
 #include "shell/config_store.h"
 #include "shell/shell_state.h"
 #include "shell/system_menu.h"
+#include "timers/wave_player.h"
 
 namespace tickora {
 
@@ -291,8 +292,7 @@ LResult WNDPROC(WindowHandle window, std::uint32_t message, WParam wParam, LPara
         case WM_QUERYENDSESSION:
             return onDestroyOrEndSession(window, message);
         case MM_WOM_DONE:
-            // The wave player releases its device here once it is part of
-            // the program.
+            finishWavePlayback();
             return 0;
         default:
             return defWindowProc(window, message, wParam, lParam);
