@@ -66,13 +66,20 @@ ShowProgram showCommandOf(std::uint16_t choice) {
 
 // The program's folder becomes the current one before it starts, as it did
 // where programs were named with a drive and a path. This system has no
-// drives, so only the folder step is left.
+// drives, so only the folder step is left; and since a path with blanks is
+// quoted here, the folder is that of the program's own word (the first of
+// the command line), not of whatever "/" comes last in its arguments.
 void enterProgramFolder(const std::string& commandLine) {
-    const std::size_t slash = commandLine.rfind('/');
+    const std::vector<std::string> words = commandWords(commandLine);
+    if (words.empty()) {
+        return;
+    }
+    const std::string& program = words.front();
+    const std::size_t slash = program.rfind('/');
     if (slash == std::string::npos) {
         return;
     }
-    const std::string folder = slash == 0 ? std::string("/") : commandLine.substr(0, slash);
+    const std::string folder = slash == 0 ? std::string("/") : program.substr(0, slash);
     [[maybe_unused]] const int ignored = ::chdir(folder.c_str());
 }
 

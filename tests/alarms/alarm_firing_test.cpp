@@ -34,13 +34,12 @@ protected:
     // messages are recorded and, unless `leaveOpen`, closed at once.
     Simulation& startWith(const char* time, const std::function<void(AlarmTable&)>& change, bool leaveOpen = false) {
         writeConfiguration([](Settings&) {}, change);
-        Simulation& sim = start({.start = *parseLocalTime(time)});
         watch(leaveOpen);
-        return sim;
+        return start({.start = *parseLocalTime(time)});
     }
 
     void watch(bool leaveOpen) {
-        simulation().onDialog([this, leaveOpen](WindowHandle dialog, const std::string& name) {
+        reactToDialogs([this, leaveOpen](WindowHandle dialog, const std::string& name) {
             if (name != alarmMessageTemplate) {
                 return;
             }

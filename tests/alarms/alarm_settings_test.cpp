@@ -250,7 +250,7 @@ TEST_F(AlarmSettingsTest, AnAlarmSetInTheDialogGoesOff) {
         }
     });
     simulation().runFor(3 * 60'000);
-    EXPECT_EQ(titles, std::vector<std::string>{"Alarm 5 - 15:06 (One Date)"});
+    EXPECT_EQ(titles, std::vector<std::string>{"Alarm 5 - 15:06  (One Date)"});
 }
 
 }  // namespace

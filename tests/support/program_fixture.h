@@ -52,6 +52,11 @@ protected:
                 platform::pressMessageBoxButton(box, platform::IDOK);
             }
         });
+        simulation_->onDialog([this](platform::WindowHandle dialog, const std::string& name) {
+            if (dialogReaction_) {
+                dialogReaction_(dialog, name);
+            }
+        });
         simulation_->start(runTickora);
         return *simulation_;
     }
@@ -61,6 +66,11 @@ protected:
 
     void reactToBoxes(std::function<void(platform::MessageBoxState&)> reaction) {
         boxReaction_ = std::move(reaction);
+    }
+    // What happens when a dialog opens, from the start of the program on
+    // (a test may also set its own with simulation().onDialog once started).
+    void reactToDialogs(std::function<void(platform::WindowHandle, const std::string&)> reaction) {
+        dialogReaction_ = std::move(reaction);
     }
 
     std::filesystem::path file(const std::string& name) const { return directory_.path() / name; }
@@ -115,6 +125,7 @@ private:
     EnvironmentVariable display_;  // no desktop: the input hook stays silent
     std::unique_ptr<platform::Simulation> simulation_;
     std::function<void(platform::MessageBoxState&)> boxReaction_;
+    std::function<void(platform::WindowHandle, const std::string&)> dialogReaction_;
 };
 
 }  // namespace tickora::test
