@@ -101,7 +101,11 @@ DialogWidget::DialogWidget(WindowHandle dialog, DialogState& state, QWidget* own
     // as the original platform took it.
     const QFontMetrics metrics(font());
     const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    unitWidth_ = std::max(1, (metrics.horizontalAdvance(letters) / 26 + 1) / 2);
+    // The templates were laid out for a narrow bitmap font, whose check
+    // boxes and radio buttons took little room beside their text; the fonts
+    // and styles of today's desktops need about a fifth more across.
+    constexpr int extraAcrossPercent = 120;
+    unitWidth_ = std::max(1, (metrics.horizontalAdvance(letters) / 26 + 1) / 2 * extraAcrossPercent / 100);
     unitHeight_ = std::max(1, metrics.height());
 }
 

@@ -9,11 +9,17 @@
 namespace tickora::test {
 
 bool writeConfiguration(const std::filesystem::path& folder, const std::function<void(Settings&)>& change) {
+    return writeConfiguration(folder, change, [](AlarmTable&) {});
+}
+
+bool writeConfiguration(const std::filesystem::path& folder, const std::function<void(Settings&)>& change,
+                        const std::function<void(AlarmTable&)>& changeAlarms) {
     Settings record{};
     setSettingsDefaults(record);
     change(record);
     AlarmTable table{};
     setAlarmDefaults(table);
+    changeAlarms(table);
     std::ofstream stream(folder / "TICKORA.CFG", std::ios::binary | std::ios::trunc);
     stream.write(reinterpret_cast<const char*>(&record), sizeof record);
     stream.write(reinterpret_cast<const char*>(table.data()), sizeof table);

@@ -3,6 +3,7 @@
 // leaves behind, and the keys of its profile file read as plain text.
 #pragma once
 
+#include "alarms/alarm_entry.h"
 #include "display/settings.h"
 
 #include <filesystem>
@@ -15,6 +16,9 @@ namespace tickora::test {
 // Writes TICKORA.CFG into the folder as the clock of this version would:
 // the default Settings with `change` applied, then the 25 default alarms.
 bool writeConfiguration(const std::filesystem::path& folder, const std::function<void(Settings&)>& change);
+// The same with `changeAlarms` applied to the 25 default alarms.
+bool writeConfiguration(const std::filesystem::path& folder, const std::function<void(Settings&)>& change,
+                        const std::function<void(AlarmTable&)>& changeAlarms);
 
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> fileBytes(const std::filesystem::path& file);

@@ -64,7 +64,7 @@ ChildProcess& DesktopTest::startProgram(const std::vector<std::string>& argument
     options.arguments = arguments;
     options.environment = {
         {"TICKORA_HOME", home_.path().string()},
-        {"TICKORA_TIME", startTime},
+        {"TICKORA_TIME", clockTime_},
         // Whatever the test's own environment says, the clock is to be seen
         // on the test's X server.
         {"QT_QPA_PLATFORM", "xcb"},

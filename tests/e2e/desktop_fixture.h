@@ -45,8 +45,10 @@ protected:
     // session does (the window manager and the test's own connections first).
     void endDesktop();
 
-    // Starts the program with the test's settings folder and start time.
+    // Starts the program with the test's settings folder and start time
+    // (startTime unless the test set another with startClockAt).
     ChildProcess& startClock();
+    void startClockAt(const std::string& localTime) { clockTime_ = localTime; }
     // Starts any program (xclock, a second clock) with the same environment.
     ChildProcess& startProgram(const std::vector<std::string>& arguments);
 
@@ -80,6 +82,7 @@ protected:
     int screenWidth() const { return probe_->screenWidth(); }
 
 private:
+    std::string clockTime_ = startTime;
     TemporaryDirectory home_;
     TemporaryDirectory logs_;
     // Declared in the order they start, so they end in reverse: the

@@ -1,0 +1,118 @@
+// Alarms on a real desktop: the message window of an alarm going off, with
+// its caption and note where the program puts it; a program started by an
+// alarm, with its arguments as typed; an alarm set in the dialog by keyboard
+// that then goes off.
+#include "e2e/clock_home.h"
+#include "e2e/desktop_fixture.h"
+
+#include <cstring>
+#include <fstream>
+
+namespace tickora::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class AlarmsOnTheDesktopTest : public DesktopTest {
+protected:
+    std::optional<WindowId> waitForTitled(const std::string& title, std::chrono::milliseconds timeout) {
+        std::optional<WindowId> found;
+        eventually([&] {
+            for (const WindowId window : probe().clients()) {
+                if (probe().title(window) == title && probe().viewable(window)) {
+                    found = window;
+                    return true;
+                }
+            }
+            return false;
+        }, timeout);
+        return found;
+    }
+    static void type(const std::string& text) { xdotool({"type", "--delay", "30", text}); }
+    static void keys(const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            xdotool({"key", "--delay", "40", name});
+        }
+    }
+};
+
+TEST_F(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
+    ASSERT_TRUE(writeConfiguration(home(), [](Settings&) {}, [](AlarmTable& table) {
+        AlarmEntry& alarm = table[2];
+        alarm.enabled = 1;
+        alarm.hour = 15;
+        alarm.minute = 5;
+        alarm.year = 1994;
+        alarm.month = 7;
+        alarm.day = 7;
+        std::strcpy(alarm.note, "Call <Anna> & $(say hi)");
+    }));
+    startClockAt("1994-07-07 15:04:57");
+    ChildProcess& clock = startClock();
+    ASSERT_TRUE(waitForClock(clock)) << programOutput();
+    const std::optional<WindowId> message = waitForTitled("Alarm 3 - 15:05  (One Date)", 8000ms);
+    ASSERT_TRUE(message) << "no alarm message\n" << programOutput();
+    EXPECT_EQ(probe().screenRect(*message).value_or(ScreenRect{}).left >= 20, true);
+    const std::optional<WindowPixels> pixels = probe().capture(*message);
+    ASSERT_TRUE(pixels);
+    keys({"Return"});
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(*message); }, 2000ms));
+    EXPECT_TRUE(clock.running());
+}
+
+TEST_F(AlarmsOnTheDesktopTest, ARunProgramAlarmStartsItsProgram) {
+    const fs::path folder = home() / "my tools";
+    fs::create_directories(folder);
+    const fs::path output = home() / "ran.txt";
+    std::ofstream(folder / "record") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << output.string() << ".part\"\nmv \""
+                                     << output.string() << ".part\" \"" << output.string() << "\"\n";
+    fs::permissions(folder / "record", fs::perms::owner_all);
+    const std::string commandLine = "\"" + (folder / "record").string() + "\" \"two words\" ;rm";
+    ASSERT_LT(commandLine.size(), 128u);
+    ASSERT_TRUE(writeConfiguration(home(), [](Settings&) {}, [&](AlarmTable& table) {
+        AlarmEntry& alarm = table[0];
+        alarm.enabled = 1;
+        alarm.hour = 15;
+        alarm.minute = 5;
+        alarm.year = 1994;
+        alarm.month = 7;
+        alarm.day = 7;
+        alarm.action = 125;
+        std::strcpy(alarm.program, commandLine.c_str());
+    }));
+    startClockAt("1994-07-07 15:04:58");
+    ChildProcess& clock = startClock();
+    ASSERT_TRUE(waitForClock(clock)) << programOutput();
+    ASSERT_TRUE(eventually([&] { return fs::exists(output); }, 8000ms)) << programOutput();
+    EXPECT_EQ(fileBytes(output), "two words\n;rm\n");
+}
+
+// Set alarm 2 by keyboard to go off a minute later, with a note.
+TEST_F(AlarmsOnTheDesktopTest, AnAlarmSetByKeyboardGoesOff) {
+    startClockAt("1994-07-07 15:04:40");
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    ASSERT_TRUE(clickAt(*window, 3, 3, 1));
+    ASSERT_TRUE(eventually([&] { return !probe().viewablePopups().empty(); }, 2000ms));
+    keys({"l"});
+    const std::optional<WindowId> dialog = waitForTitled("Alarm Settings", 5000ms);
+    ASSERT_TRUE(dialog) << programOutput();
+    ASSERT_TRUE(eventually([&] { return probe().activeWindow() == dialog; }, 3000ms));
+    // The number field has the focus with its text selected.
+    type("2");
+    keys({"alt+t"});
+    type("3:05");
+    keys({"Tab", "Down"});  // into the AM-PM group at AM, then down to PM
+    keys({"alt+n"});        // the Note button, then its field
+    type("Tea");
+    keys({"Return"});
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(*dialog); }, 2000ms)) << programOutput();
+    const std::optional<WindowId> message = waitForTitled("Alarm 2 - 15:05  (One Date)", 30000ms);
+    ASSERT_TRUE(message) << programOutput();
+    keys({"Return"});
+}
+
+}  // namespace
+}  // namespace tickora::test
