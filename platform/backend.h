@@ -90,6 +90,20 @@ struct DialogState {
     int result = 0;
 };
 
+// Whether the keyboard focus may rest on a control: an enabled one that is
+// not a label, a frame or an icon.
+inline bool takesFocus(const ControlState& control) {
+    switch (control.layout.kind) {
+        case ControlKind::groupBox:
+        case ControlKind::staticText:
+        case ControlKind::icon:
+        case ControlKind::blackFrame:
+            return false;
+        default:
+            return control.enabled;
+    }
+}
+
 // The on-screen form of a dialog: it builds its widgets from the state when
 // shown and follows the layer's changes to it.
 class DialogView {

@@ -13,15 +13,8 @@ using detail::state;
 
 namespace {
 
-std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char character) { return static_cast<char>(std::tolower(character)); });
-    return lower;
-}
-
 // Case-insensitive order of list entries, as sorted lists keep them.
-bool entryBefore(std::string_view a, std::string_view b) { return lowerCase(a) < lowerCase(b); }
+bool entryBefore(std::string_view a, std::string_view b) { return detail::lowerCase(a) < detail::lowerCase(b); }
 
 DialogState* dialogState(WindowHandle dialog) {
     detail::WindowRecord* record = findWindowRecord(dialog);
@@ -87,23 +80,11 @@ int focusNotification(const ControlState& control, bool gained) {
     }
 }
 
-bool canTakeFocus(const ControlState& control) {
-    switch (control.layout.kind) {
-        case ControlKind::groupBox:
-        case ControlKind::staticText:
-        case ControlKind::icon:
-        case ControlKind::blackFrame:
-            return false;
-        default:
-            return control.enabled;
-    }
-}
-
 // The first control that takes the focus: where the dialog starts.
 int firstFocusable(const DialogState& dialog) {
     for (std::size_t index = 0; index < dialog.controls.size(); ++index) {
         const ControlState& control = dialog.controls[index];
-        if (canTakeFocus(control) && (control.layout.style & controlStyle::tabStop)) {
+        if (takesFocus(control) && (control.layout.style & controlStyle::tabStop)) {
             return static_cast<int>(index);
         }
     }
@@ -168,12 +149,12 @@ void setText(WindowHandle dialog, int index, std::string_view ansiText) {
 }  // namespace
 
 void registerDialogTemplate(DialogTemplate dialogTemplate) {
-    std::string key = lowerCase(dialogTemplate.name);
+    std::string key = detail::lowerCase(dialogTemplate.name);
     state().dialogTemplates[key] = std::move(dialogTemplate);
 }
 
 int dialogBox(std::string_view templateName, WindowHandle owner, DialogProcedure procedure) {
-    const auto found = state().dialogTemplates.find(lowerCase(templateName));
+    const auto found = state().dialogTemplates.find(detail::lowerCase(templateName));
     if (found == state().dialogTemplates.end() || !procedure || state().endingSession) {
         return -1;
     }
@@ -398,9 +379,9 @@ int findListEntry(WindowHandle dialog, int id, std::string_view ansiText) {
     if (!list) {
         return -1;
     }
-    const std::string wanted = lowerCase(ansiText);
+    const std::string wanted = detail::lowerCase(ansiText);
     for (std::size_t index = 0; index < list->entries.size(); ++index) {
-        if (lowerCase(list->entries[index]) == wanted) {
+        if (detail::lowerCase(list->entries[index]) == wanted) {
             return static_cast<int>(index);
         }
     }
@@ -557,7 +538,7 @@ void scrollDlgItem(WindowHandle dialog, int id, int code) {
 
 void focusDlgItem(WindowHandle dialog, int id) {
     int index = -1;
-    if (ControlState* target = inputControl(dialog, id, &index); target && canTakeFocus(*target)) {
+    if (ControlState* target = inputControl(dialog, id, &index); target && takesFocus(*target)) {
         moveFocus(dialog, index, true);
     }
 }

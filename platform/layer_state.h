@@ -81,6 +81,10 @@ LayerState& state();
 void resetState();
 WindowRecord* findWindowRecord(WindowHandle window);
 
+// Names of classes and templates, list entries: compared without regard to
+// ASCII case.
+std::string lowerCase(std::string_view text);
+
 // Opens the window's system menu as a popup at `at` and runs its modal loop
 // until the person chooses an item or closes it.
 void trackSystemMenu(WindowHandle window, Point at);

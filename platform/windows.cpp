@@ -14,13 +14,6 @@ using detail::WindowRecord;
 
 namespace {
 
-std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char character) { return static_cast<char>(std::tolower(character)); });
-    return lower;
-}
-
 // The standard system menu every captioned window starts with.
 MenuHandle createStandardSystemMenu() {
     const MenuHandle menu = state().nextMenu++;
@@ -52,12 +45,12 @@ bool registerClass(const WindowClass& windowClass) {
     if (windowClass.name.empty() || !windowClass.procedure) {
         return false;
     }
-    return state().classes.emplace(lowerCase(windowClass.name), windowClass).second;
+    return state().classes.emplace(detail::lowerCase(windowClass.name), windowClass).second;
 }
 
 WindowHandle createWindow(std::string_view className, std::string_view title, std::uint32_t style, int x, int y,
                           int width, int height) {
-    auto found = state().classes.find(lowerCase(className));
+    auto found = state().classes.find(detail::lowerCase(className));
     if (found == state().classes.end()) {
         return noWindow;
     }
@@ -358,3 +351,14 @@ void reportWindowActivated(WindowHandle window, bool active, bool byClick) {
 }
 
 }  // namespace tickora::platform
+
+namespace tickora::platform::detail {
+
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char character) { return static_cast<char>(std::tolower(character)); });
+    return lower;
+}
+
+}  // namespace tickora::platform::detail

@@ -7,6 +7,7 @@
 #include "platform/program_start.h"
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
+#include "shell/record_text.h"
 #include "timers/speaker_tones.h"
 #include "timers/wave_player.h"
 
@@ -46,11 +47,6 @@ struct MessageTexts {
 MessageTexts& messageTexts() {
     static MessageTexts texts;
     return texts;
-}
-
-template <std::size_t Size>
-std::string fieldText(const char (&field)[Size]) {
-    return std::string(field, strnlen(field, Size));
 }
 
 ShowProgram showCommandOf(std::uint16_t choice) {
@@ -121,7 +117,7 @@ void fireAlarm(WindowHandle owner, std::size_t index) {
         alarm.month = 0;
     }
     if (alarm.action == noteAction) {
-        messageTexts() = MessageTexts{title, fieldText(alarm.note)};
+        messageTexts() = MessageTexts{title, std::string(fieldText(alarm.note))};
         dialogBox(alarmMessageTemplate, owner, SHOWALARMMESSAGE);
     }
     if (alarm.sound == beepSound) {
@@ -131,7 +127,7 @@ void fireAlarm(WindowHandle owner, std::size_t index) {
         endBeepSeries();
     }
     if (alarm.action == programAction) {
-        const std::string commandLine = fieldText(alarm.program);
+        const std::string commandLine(fieldText(alarm.program));
         enterProgramFolder(commandLine);
         startProgram(commandLine, showCommandOf(alarm.showProgram));  // a failure is not the clock's to report
     }

@@ -13,6 +13,7 @@
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
 #include "shell/config_store.h"
+#include "shell/record_text.h"
 #include "shell/shell_state.h"
 
 #include <cstdio>
@@ -47,20 +48,6 @@ DialogState& state() {
 }
 
 AlarmEntry& shown() { return state().working[state().shownAlarm]; }
-
-template <std::size_t Size>
-std::string fieldText(const char (&field)[Size]) {
-    return std::string(field, strnlen(field, Size));
-}
-
-// The dialog's text cut to `length` characters into a record field; the
-// bytes after the terminator stay as they were.
-template <std::size_t Size>
-void storeText(WindowHandle dialog, int control, char (&field)[Size], std::size_t length) {
-    const std::string text = getDlgItemText(dialog, control, std::min(length + 1, Size));
-    std::memcpy(field, text.data(), text.size());
-    field[text.size()] = '\0';
-}
 
 // An unsigned decimal number at the start of a field; 0 when there is none.
 unsigned fieldNumber(WindowHandle dialog, int control) {
@@ -142,13 +129,13 @@ void storeShownAlarm(WindowHandle dialog) {
     if (alarm.timeEntryForm == id::formPm && alarm.hour < 12) {
         alarm.hour = static_cast<std::uint8_t>(alarm.hour + 12);
     }
-    storeText(dialog, id::waveFile, alarm.waveFile, pathLength);
+    readDialogText(dialog, id::waveFile, alarm.waveFile, pathLength);
     alarm.waveRepeat = static_cast<std::uint16_t>(fieldNumber(dialog, id::repeat));
     alarm.enabled = static_cast<std::uint16_t>(isDlgButtonChecked(dialog, id::enabled));
     alarm.evenIfSaverActive = static_cast<std::uint16_t>(isDlgButtonChecked(dialog, id::evenIfSaverActive));
     alarm.remindOnStartup = static_cast<std::uint16_t>(isDlgButtonChecked(dialog, id::remindOnStartup));
-    storeText(dialog, id::note, alarm.note, noteLength);
-    storeText(dialog, id::program, alarm.program, pathLength);
+    readDialogText(dialog, id::note, alarm.note, noteLength);
+    readDialogText(dialog, id::program, alarm.program, pathLength);
 }
 
 LResult onInitDialog(WindowHandle dialog) {
@@ -277,7 +264,7 @@ bool programExists(const AlarmEntry& alarm) {
 LResult onOk(WindowHandle dialog) {
     DialogState& dialogState = state();
     AlarmEntry& alarm = shown();
-    storeText(dialog, id::program, alarm.program, pathLength);
+    readDialogText(dialog, id::program, alarm.program, pathLength);
     alarm.enabled = static_cast<std::uint16_t>(isDlgButtonChecked(dialog, id::enabled));
     alarm.evenIfSaverActive = static_cast<std::uint16_t>(isDlgButtonChecked(dialog, id::evenIfSaverActive));
     alarm.remindOnStartup = static_cast<std::uint16_t>(isDlgButtonChecked(dialog, id::remindOnStartup));
@@ -306,9 +293,9 @@ LResult onOk(WindowHandle dialog) {
     }
     readDate(dialog, id::date, alarm);
     alarm.waveRepeat = static_cast<std::uint16_t>(fieldNumber(dialog, id::repeat));
-    storeText(dialog, id::waveFile, alarm.waveFile, pathLength);
-    storeText(dialog, id::note, alarm.note, noteLength);
-    storeText(dialog, id::program, alarm.program, pathLength);
+    readDialogText(dialog, id::waveFile, alarm.waveFile, pathLength);
+    readDialogText(dialog, id::note, alarm.note, noteLength);
+    readDialogText(dialog, id::program, alarm.program, pathLength);
     // Everything but the repeating rules, which the stored records keep.
     for (std::size_t index = 0; index < alarmCount; ++index) {
         AlarmEntry& stored = alarms()[index];

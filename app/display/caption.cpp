@@ -1,5 +1,7 @@
 #include "display/caption.h"
 
+#include "shell/record_text.h"
+
 #include "platform/clock.h"
 #include "resources/string_table.h"
 #include "shell/main_window.h"
@@ -17,13 +19,6 @@ namespace {
 // abbreviation is the first 3 letters of the full name.
 constexpr std::size_t fullNameBuffer = 11;
 constexpr std::size_t abbreviationBuffer = 4;
-
-// The text of a record field up to its terminator. A field read from a
-// damaged file may have none; it then ends at the field's width.
-template <std::size_t width>
-std::string_view fieldText(const char (&field)[width]) {
-    return std::string_view(field, std::find(field, field + width, '\0') - field);
-}
 
 void appendNumber(std::string& text, int value) {
     char digits[12];

@@ -7,6 +7,7 @@
 #include "resources/dialog_templates.h"
 #include "shell/config_store.h"
 #include "shell/main_window.h"
+#include "shell/record_text.h"
 #include "shell/shell_state.h"
 
 #include <cstdio>
@@ -50,21 +51,6 @@ const ListOfChoices preferenceLists[] = {
 constexpr std::size_t separatorLength = 4;
 constexpr std::size_t spaceLength = 7;
 constexpr std::size_t delayBufferSize = 80;
-
-// A text field of the record gets the edit's text, cut to `length`
-// characters and terminated; the bytes after the terminator stay as they are.
-template <std::size_t Size>
-void readTextField(WindowHandle dialog, int control, char (&field)[Size], std::size_t length) {
-    static_assert(Size > 0);
-    const std::string text = getDlgItemText(dialog, control, std::min(length + 1, Size));
-    std::memcpy(field, text.data(), text.size());
-    field[text.size()] = '\0';
-}
-
-template <std::size_t Size>
-std::string fieldText(const char (&field)[Size]) {
-    return std::string(field, strnlen(field, Size));
-}
 
 std::uint16_t checkOf(WindowHandle dialog, int control) {
     return static_cast<std::uint16_t>(isDlgButtonChecked(dialog, control) != 0 ? 1 : 0);
@@ -117,12 +103,12 @@ void readPreferences(WindowHandle dialog, Settings& target) {
     shell().flashOnAlarm = checkOf(dialog, id::flashForAlarms);
     shell().flashOnHourly = checkOf(dialog, id::flashForHourly);
     target.stayInFront = checkOf(dialog, id::stayInFront);
-    readTextField(dialog, id::leftSpace, target.leftSpace, spaceLength);
-    readTextField(dialog, id::dayNameSeparator, target.dayNameSeparator, separatorLength);
-    readTextField(dialog, id::dateSeparator1, target.dateSeparator1, separatorLength);
-    readTextField(dialog, id::dateSeparator2, target.dateSeparator2, separatorLength);
-    readTextField(dialog, id::rightSpace, target.rightSpace, spaceLength);
-    readTextField(dialog, id::timeSeparator, target.timeSeparator, separatorLength);
+    readDialogText(dialog, id::leftSpace, target.leftSpace, spaceLength);
+    readDialogText(dialog, id::dayNameSeparator, target.dayNameSeparator, separatorLength);
+    readDialogText(dialog, id::dateSeparator1, target.dateSeparator1, separatorLength);
+    readDialogText(dialog, id::dateSeparator2, target.dateSeparator2, separatorLength);
+    readDialogText(dialog, id::rightSpace, target.rightSpace, spaceLength);
+    readDialogText(dialog, id::timeSeparator, target.timeSeparator, separatorLength);
     const DelayTime delay = readDelayEntry(getDlgItemText(dialog, id::delayTime, delayBufferSize));
     target.saverDelaySeconds = delay.seconds;
     target.saverDelayMinutes = delay.minutes;

@@ -375,16 +375,7 @@ void DialogWidget::sync(int index) {
 }
 
 bool DialogWidget::takesFocus(int index) const {
-    const ControlState& control = state_.controls[static_cast<std::size_t>(index)];
-    switch (control.layout.kind) {
-        case ControlKind::groupBox:
-        case ControlKind::staticText:
-        case ControlKind::icon:
-        case ControlKind::blackFrame:
-            return false;
-        default:
-            return control.enabled;
-    }
+    return platform::takesFocus(state_.controls[static_cast<std::size_t>(index)]);
 }
 
 // Where Tab lands for a control: a radio button's group is entered at its
