@@ -35,16 +35,18 @@ void check(bool holds, const char* promise) {
     }
 }
 
+// One folder for the whole run, removed at exit; never destroyed itself, so
+// the exit handler finds it still there.
 const fs::path& wavePath() {
-    static const fs::path path = [] {
+    static const fs::path& path = [] () -> const fs::path& {
         std::string pattern = (fs::temp_directory_path() / "tickora-wave-fuzz-XXXXXX").string();
         check(mkdtemp(pattern.data()) != nullptr, "a temporary folder can be made");
-        const fs::path folder(pattern);
+        static const fs::path& folder = *new fs::path(pattern);
         std::atexit([] {
             std::error_code ignored;
-            fs::remove_all(wavePath().parent_path(), ignored);
+            fs::remove_all(folder, ignored);
         });
-        return folder / "sound.wav";
+        return *new fs::path(folder / "sound.wav");
     }();
     return path;
 }
