@@ -1,5 +1,5 @@
 // The samples of a voice queue: square-wave tones and silent rests, mono
-// 16-bit. Internal to the layer (sound_driver.cpp and the tests).
+// 16-bit. Internal to the layer (sound_driver.cpp).
 #pragma once
 
 #include "platform/audio_device.h"

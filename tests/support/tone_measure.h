@@ -1,6 +1,6 @@
 // Measures a recording of tones and rests (mono, 16-bit little-endian): where
 // each tone starts and ends, its frequency from its zero crossings, and the
-// silence after it. No spectrum is needed: a square wave crosses zero twice
+// silence after it. No frequency analysis is needed: a square wave crosses zero twice
 // per period.
 #pragma once
 
