@@ -1,12 +1,12 @@
 #include "platform/qt/caption_view.h"
 
 #include "platform/icons.h"
+#include "platform/qt/window_manager_hints.h"
 #include "platform/window.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -35,8 +35,13 @@ const QColor captionTextColour(255, 255, 255);
 const QColor frameColour(0, 0, 0);
 const QColor boxFace(192, 192, 192);
 
-// Long enough for the press that caused an activation to arrive first.
+// Long enough for the press that caused an activation to arrive first, on
+// a window manager that focuses a clicked window before passing the press on.
 constexpr std::chrono::milliseconds activationReportDelay(100);
+
+// An offer of the focus, or an activation, this soon after a press of the
+// left button on the window comes from that click.
+constexpr std::chrono::milliseconds clickFocusTime(1000);
 
 // RAII marker of a change the layer itself makes.
 class Applying {
@@ -72,42 +77,15 @@ std::uintptr_t virtualKeyOf(int key) {
     }
 }
 
-// Asks the window manager to move the window with the arrow keys
-// (_NET_WM_MOVERESIZE with the keyboard-move direction of the EWMH).
-void startKeyboardMove(QWidget& widget) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) {
-        return;
-    }
-    xcb_connection_t* connection = x11->connection();
-    constexpr char name[] = "_NET_WM_MOVERESIZE";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-    if (!atom) {
-        return;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = static_cast<xcb_window_t>(widget.winId());
-    event.type = atom->atom;
-    const QPoint centre = widget.geometry().center();
-    event.data.data32[0] = static_cast<std::uint32_t>(centre.x());
-    event.data.data32[1] = static_cast<std::uint32_t>(centre.y());
-    event.data.data32[2] = 10;  // move with the keyboard
-    event.data.data32[3] = 0;
-    event.data.data32[4] = 1;   // from a normal application
-    std::free(atom);
-    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
-}
-
 }  // namespace
 
 CaptionView::CaptionView(WindowHandle window, const std::string& icon, StackingWatcher& stacking)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), window_(window), stacking_(stacking) {
+    // Qt::WindowDoesNotAcceptFocus: Qt writes WM_HINTS input = False, so
+    // the window manager offers the focus instead of setting it, and Qt
+    // does not ask for the focus itself when the window is clicked.
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      window_(window),
+      stacking_(stacking) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::StrongFocus);
     setFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
@@ -119,24 +97,36 @@ CaptionView::CaptionView(WindowHandle window, const std::string& icon, StackingW
         }
         setWindowIcon(windowIcon);
     }
+    // The X window now, so that the hints are there before its first map.
+    // Qt writes the Motif hints only when the window flags change, which
+    // they never do after this.
+    hints::allowMoveMinimizeCloseOnly(static_cast<hints::NativeWindow>(winId()));
 }
 
 void CaptionView::setGeometry(const Rect& rect) {
     const Applying applying(applying_);
-    QWidget::setGeometry(rect.left, rect.top, std::max(rect.width(), 1), std::max(rect.height(), 1));
+    // Minimum = maximum in WM_NORMAL_HINTS: the window manager may move the
+    // window but never resize, maximise or tile it.
+    const int width = std::max(rect.width(), 1);
+    const int height = std::max(rect.height(), 1);
+    setFixedSize(width, height);
+    QWidget::setGeometry(rect.left, rect.top, width, height);
 }
 
-void CaptionView::setVisible(bool visible, bool activate) {
+// The window is never shown activated: it takes the focus only from a
+// person's click (window_manager_hints.h).
+void CaptionView::setVisible(bool visible, bool /*activate*/) {
     const Applying applying(applying_);
     if (!visible) {
         hide();
         return;
     }
-    setAttribute(Qt::WA_ShowWithoutActivating, !activate);
-    show();
-    if (activate) {
-        activateWindow();
+    if (!isVisible()) {
+        // The window manager dropped the above state when the window was
+        // withdrawn; it reads the property again when it maps the window.
+        hints::writeAboveState(static_cast<hints::NativeWindow>(winId()), topmost_);
     }
+    show();
 }
 
 void CaptionView::setText(const std::string& utf8) {
@@ -200,7 +190,14 @@ void CaptionView::setIconic(bool iconic) {
     }
 }
 
+// A window in the above state is in front of every normal window already:
+// the window manager keeps it there. Raising is the way to stay in front
+// only on a window manager without that state, and it asks nothing of the
+// window manager while the stacking order leaves the window uncovered.
 void CaptionView::raise() {
+    if (topmost_ && windowManagerKeepsAbove_) {
+        return;
+    }
     const QRect place = geometry();
     if (isVisible() && !iconic_ && stacking_.needsRaise(winId(), place.x(), place.y(), place.width(), place.height())) {
         QWidget::raise();
@@ -208,11 +205,13 @@ void CaptionView::raise() {
 }
 
 void CaptionView::setTopmost(bool topmost) {
-    const Applying applying(applying_);
-    const bool wasVisible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-    if (wasVisible) {
-        show();  // changing the flags hides a top-level window
+    topmost_ = topmost;
+    windowManagerKeepsAbove_ = hints::windowManagerKeepsAbove();
+    const auto native = static_cast<hints::NativeWindow>(winId());
+    if (isVisible()) {
+        hints::requestAboveState(native, topmost);
+    } else {
+        hints::writeAboveState(native, topmost);
     }
 }
 
@@ -235,11 +234,25 @@ void CaptionView::startSystemMove(MoveBy how) {
         // The window manager takes over once the pointer has moved a little,
         // so a click without a drag still reaches the program.
         moveArmed_ = true;
+        moveRunning_ = true;
         return;
     }
     // The keyboard Move: the window manager moves the window with the arrow
     // keys where it offers that.
-    startKeyboardMove(*this);
+    const QPoint centre = geometry().center();
+    hints::requestKeyboardMove(static_cast<hints::NativeWindow>(winId()), centre.x(), centre.y());
+}
+
+// The window manager's move grabs the pointer, and the release of the
+// button, which ends the move, goes to the window manager; nor does any
+// standard event tell the window that the move is over. So the move is
+// taken to run for as long as the first button is held: asked of the X
+// server, and only while a move runs.
+bool CaptionView::mouseMoveRunning() {
+    if (moveRunning_ && !hints::primaryButtonHeld()) {
+        moveRunning_ = false;
+    }
+    return moveRunning_;
 }
 
 QRect CaptionView::systemBoxRect() const {
@@ -312,7 +325,15 @@ void CaptionView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         moveArmed_ = false;
         pressPosition_ = global;
+        lastPress_ = std::chrono::steady_clock::now();
         if (!isActiveWindow()) {
+            // A click is the one way the clock takes the focus; the offer of
+            // the window manager may have come before the press and been
+            // declined. A window disabled by its box lets the click go.
+            if (isWindowEnabled(window_)) {
+                hints::takeFocus(static_cast<hints::NativeWindow>(winId()),
+                                 static_cast<hints::ServerTime>(event->timestamp()));
+            }
             postMessage(window_, WM_MOUSEACTIVATE, window_, 0);
         }
         postMouse(WM_NCLBUTTONDOWN, hitTest(event->position().toPoint()), global);
@@ -382,20 +403,14 @@ void CaptionView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) {
         update();
-        // A window manager that focuses on click focuses the window before
-        // it passes the press on, and on a busy desktop the press may come
-        // well after. An activation with the pointer over the window is
-        // therefore taken as the click it almost always is: the program
-        // hears of the mouse first (WM_MOUSEACTIVATE), as it did on the
-        // original platform, and lets the activation stand. The report waits
-        // a moment, so a press already on its way arrives before it.
-        const bool byMouse = isActiveWindow() && (QApplication::mouseButtons() != Qt::NoButton ||
-                                                  geometry().contains(QCursor::pos()));
-        QTimer::singleShot(activationReportDelay, this, [this, byMouse] {
-            if (byMouse && isActiveWindow()) {
-                postMessage(window_, WM_MOUSEACTIVATE, window_, 0);
-            }
-            reportWindowActivated(window_, isActiveWindow(), byMouse);
+        // The window takes the focus itself on a click, so an activation
+        // comes from a click when a press on the window came just before.
+        // Any other one was forced on the window by a window manager that
+        // does not offer the focus: the program hears it as an activation
+        // by the keyboard and gives the focus back. The report waits a
+        // moment, so a press already on its way counts.
+        QTimer::singleShot(activationReportDelay, this, [this] {
+            reportWindowActivated(window_, isActiveWindow(), isActiveWindow() && pressedJustNow());
         });
     } else if (event->type() == QEvent::WindowStateChange && applying_ == 0) {
         // The desktop minimised or restored the window itself (a task list,
@@ -405,6 +420,38 @@ void CaptionView::changeEvent(QEvent* event) {
             postMessage(window_, WM_SYSCOMMAND, minimized ? SC_MINIMIZE : SC_RESTORE, 0);
         }
     }
+}
+
+bool CaptionView::pressedJustNow() const {
+    return std::chrono::steady_clock::now() - lastPress_ < clickFocusTime;
+}
+
+// The window manager's offer of the focus (WM_TAKE_FOCUS) is taken only for
+// a person's click on the window. Declined, the focus stays where it was:
+// activation by the keyboard, a task list, another program's
+// _NET_ACTIVE_WINDOW or a restore from the icon leaves the clock unfocused.
+void CaptionView::onTakeFocusOffer(std::uint32_t time) {
+    if (pressedJustNow() && isWindowEnabled(window_)) {
+        hints::takeFocus(static_cast<hints::NativeWindow>(winId()), time);
+    }
+}
+
+// Qt goes on handling every event after this (it only notes the time of an
+// offer); the events looked at here are the window manager's.
+bool CaptionView::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    const auto native = static_cast<hints::NativeWindow>(winId());
+    if (const std::optional<hints::ServerTime> offer = hints::takeFocusOfferTime(message, native)) {
+        onTakeFocusOffer(*offer);
+    } else if (hints::isMapNotify(message, native) && windowManagerKeepsAbove_) {
+        // The property written before the map may have been read, or may
+        // have been dropped by the window manager's late handling of the
+        // unmap before it: the request makes the state right either way.
+        hints::requestAboveState(native, topmost_);
+    }
+    return false;
 }
 
 void CaptionView::closeEvent(QCloseEvent* event) {

@@ -10,6 +10,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <chrono>
+
 namespace tickora::platform::qt {
 
 class CaptionView final : public QWidget, public WindowView {
@@ -26,6 +28,7 @@ public:
     void setFlashed(bool flashed) override;
     void repaint() override;
     void startSystemMove(MoveBy how) override;
+    bool mouseMoveRunning() override;
 
     WindowHandle handle() const { return window_; }
 
@@ -41,6 +44,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     std::uintptr_t hitTest(QPoint point) const;
@@ -48,6 +52,8 @@ private:
     QRect minimizeBoxRect() const;
     void postMouse(std::uint32_t message, std::uintptr_t hit, QPoint global);
     void applyTitle();
+    bool pressedJustNow() const;
+    void onTakeFocusOffer(std::uint32_t time);
 
     WindowHandle window_;
     StackingWatcher& stacking_;
@@ -56,7 +62,11 @@ private:
     bool iconic_ = false;
     int applying_ = 0;          // inside our own change: its echoes are not reports
     bool moveArmed_ = false;    // the program let a drag of the caption move the window
+    bool moveRunning_ = false;  // from that press until the button comes up
+    bool topmost_ = false;
+    bool windowManagerKeepsAbove_ = false;
     QPoint pressPosition_;
+    std::chrono::steady_clock::time_point lastPress_;  // of the left button on the window
     QString text_;              // the caption, drawn and given to the desktop as the title
 };
 

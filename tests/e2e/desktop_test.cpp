@@ -1,4 +1,4 @@
-// The built program on a real X desktop (Xvfb and openbox), seen and used
+// The built program on a real X desktop (Xvfb and a window manager), seen and used
 // the way a person sees and uses it: where its window appears, what its
 // title says, that it keeps its place, how it refuses a second start and
 // how it ends.
@@ -16,9 +16,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ScreenSizeTest : public DesktopTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+struct ScreenCase {
+    const char* name;
+    int width;
+    int height;
+};
+
+// Test names and failure messages show the row by its name.
+void PrintTo(const ScreenCase& row, std::ostream* out) { *out << row.name; }
+
+class ScreenSizeTest : public DesktopCaseTest<ScreenCase> {
 protected:
-    void SetUp() override { startDesktop(GetParam().first, GetParam().second); }
+    void SetUp() override { startDesktop(row().width, row().height); }
 };
 
 // A first start puts the right edge 10 pixels inside the screen's right edge
@@ -28,7 +37,7 @@ TEST_P(ScreenSizeTest, AFirstStartShowsTheCaptionAtTheTopRight) {
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << "no clock window within 5 s\n" << programOutput();
 
-    const int expectedRight = GetParam().first - 10;
+    const int expectedRight = row().width - 10;
     EXPECT_TRUE(eventually([&] {
         const std::optional<ScreenRect> rect = probe().screenRect(*window);
         return rect && rect->right() == expectedRight && rect->top == 30;
@@ -41,12 +50,13 @@ TEST_P(ScreenSizeTest, AFirstStartShowsTheCaptionAtTheTopRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizeTest,
-                         ::testing::Values(std::pair{1024, 768}, std::pair{640, 480}, std::pair{1600, 1200}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+                         ::testing::Combine(everyWindowManager,
+                                            ::testing::Values(ScreenCase{"1024x768", 1024, 768},
+                                                              ScreenCase{"640x480", 640, 480},
+                                                              ScreenCase{"1600x1200", 1600, 1200})),
+                         caseAndWindowManagerName<ScreenCase>);
 
-TEST_F(DesktopTest, AMoveByAnotherProgramIsUndone) {
+TEST_P(DesktopTest, AMoveByAnotherProgramIsUndone) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
@@ -90,7 +100,7 @@ TEST_F(DesktopTest, AMoveByAnotherProgramIsUndone) {
 // The X server ending under the clock (the end of the X session) takes the
 // program down with its connection; what the window's end would have saved
 // is saved on the way out: here a place the clock was moved to.
-TEST_F(DesktopTest, TheEndOfTheDesktopKeepsTheLastPlace) {
+TEST_P(DesktopTest, TheEndOfTheDesktopKeepsTheLastPlace) {
     ASSERT_TRUE(writeConfiguration(home(), [](Settings& record) { record.antiCascade = 0; }));
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
@@ -110,7 +120,7 @@ TEST_F(DesktopTest, TheEndOfTheDesktopKeepsTheLastPlace) {
     EXPECT_EQ(std::filesystem::file_size(home() / "TICKORA.CFG"), 10660u);
 }
 
-TEST_F(DesktopTest, ASecondStartShowsAMessageAndLeavesTheFirstClockAlone) {
+TEST_P(DesktopTest, ASecondStartShowsAMessageAndLeavesTheFirstClockAlone) {
     ChildProcess& first = startClock();
     const std::optional<WindowId> clockWindow = waitForClock(first);
     ASSERT_TRUE(clockWindow) << programOutput();
@@ -149,7 +159,7 @@ TEST_F(DesktopTest, ASecondStartShowsAMessageAndLeavesTheFirstClockAlone) {
     EXPECT_EQ(fileBytes(home() / "TICKORA.CFG"), configurationBefore) << "the second start touched the configuration";
 }
 
-TEST_F(DesktopTest, SigtermSavesTheConfigurationAndThePlaceAndEndsWithExitCodeZero) {
+TEST_P(DesktopTest, SigtermSavesTheConfigurationAndThePlaceAndEndsWithExitCodeZero) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
