@@ -43,6 +43,9 @@ constexpr std::chrono::milliseconds activationReportDelay(100);
 // left button on the window comes from that click.
 constexpr std::chrono::milliseconds clickFocusTime(1000);
 
+// How often a running move asks whether the button is still down.
+constexpr std::chrono::milliseconds moveWatchInterval(100);
+
 // RAII marker of a change the layer itself makes.
 class Applying {
 public:
@@ -101,6 +104,8 @@ CaptionView::CaptionView(WindowHandle window, const std::string& icon, StackingW
     // Qt writes the Motif hints only when the window flags change, which
     // they never do after this.
     hints::allowMoveMinimizeCloseOnly(static_cast<hints::NativeWindow>(winId()));
+    moveWatch_.setInterval(moveWatchInterval);
+    QObject::connect(&moveWatch_, &QTimer::timeout, this, [this] { watchMoveEnd(); });
 }
 
 void CaptionView::setGeometry(const Rect& rect) {
@@ -111,22 +116,58 @@ void CaptionView::setGeometry(const Rect& rect) {
     const int height = std::max(rect.height(), 1);
     setFixedSize(width, height);
     QWidget::setGeometry(rect.left, rect.top, width, height);
+    placedDuringMove_ = placedDuringMove_ || moveRunning_;
 }
 
 // The window is never shown activated: it takes the focus only from a
 // person's click (window_manager_hints.h).
+//
+// A window that is hidden again before the window manager has mapped it
+// (the program shows a new window and lays it out at once, which hides and
+// shows it) can be lost: openbox may take it under management, then take
+// the withdrawal that follows for the last word and drop the map request
+// after it. So a hide waits until the window manager has mapped the window,
+// and a show meanwhile calls the hide off.
 void CaptionView::setVisible(bool visible, bool /*activate*/) {
     const Applying applying(applying_);
     if (!visible) {
-        hide();
+        if (mapPending_) {
+            hidePending_ = true;
+        } else {
+            hide();
+        }
         return;
     }
+    hidePending_ = false;
     if (!isVisible()) {
         // The window manager dropped the above state when the window was
         // withdrawn; it reads the property again when it maps the window.
         hints::writeAboveState(static_cast<hints::NativeWindow>(winId()), topmost_);
+        mapPending_ = true;
     }
     show();
+}
+
+void CaptionView::onMapped() {
+    mapPending_ = false;
+    if (windowManagerKeepsAbove_) {
+        // The property written before the map may have been read, or may
+        // have been dropped by the window manager's late handling of the
+        // unmap before it: the request makes the state right either way.
+        hints::requestAboveState(static_cast<hints::NativeWindow>(winId()), topmost_);
+    }
+    if (hidePending_) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hidePending_) {
+                    const Applying applying(applying_);
+                    hidePending_ = false;
+                    hide();
+                }
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void CaptionView::setText(const std::string& utf8) {
@@ -235,6 +276,7 @@ void CaptionView::startSystemMove(MoveBy how) {
         // so a click without a drag still reaches the program.
         moveArmed_ = true;
         moveRunning_ = true;
+        moveWatch_.start();
         return;
     }
     // The keyboard Move: the window manager moves the window with the arrow
@@ -253,6 +295,20 @@ bool CaptionView::mouseMoveRunning() {
         moveRunning_ = false;
     }
     return moveRunning_;
+}
+
+// While the window manager moves the window it may ignore the program's own
+// moves of it: one made meanwhile (Lock Location puts the window back) is
+// asked for again once the move is over.
+void CaptionView::watchMoveEnd() {
+    if (mouseMoveRunning()) {
+        return;
+    }
+    moveWatch_.stop();
+    if (placedDuringMove_ && isVisible() && !iconic_) {
+        hints::insistOnPlace(static_cast<hints::NativeWindow>(winId()), x(), y());
+    }
+    placedDuringMove_ = false;
 }
 
 QRect CaptionView::systemBoxRect() const {
@@ -445,11 +501,8 @@ bool CaptionView::nativeEvent(const QByteArray& eventType, void* message, qintpt
     const auto native = static_cast<hints::NativeWindow>(winId());
     if (const std::optional<hints::ServerTime> offer = hints::takeFocusOfferTime(message, native)) {
         onTakeFocusOffer(*offer);
-    } else if (hints::isMapNotify(message, native) && windowManagerKeepsAbove_) {
-        // The property written before the map may have been read, or may
-        // have been dropped by the window manager's late handling of the
-        // unmap before it: the request makes the state right either way.
-        hints::requestAboveState(native, topmost_);
+    } else if (hints::isMapNotify(message, native)) {
+        onMapped();
     }
     return false;
 }

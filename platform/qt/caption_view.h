@@ -8,6 +8,7 @@
 #include "platform/qt/stacking_watcher.h"
 
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -53,6 +54,8 @@ private:
     void postMouse(std::uint32_t message, std::uintptr_t hit, QPoint global);
     void applyTitle();
     bool pressedJustNow() const;
+    void watchMoveEnd();
+    void onMapped();
     void onTakeFocusOffer(std::uint32_t time);
 
     WindowHandle window_;
@@ -63,10 +66,14 @@ private:
     int applying_ = 0;          // inside our own change: its echoes are not reports
     bool moveArmed_ = false;    // the program let a drag of the caption move the window
     bool moveRunning_ = false;  // from that press until the button comes up
+    bool placedDuringMove_ = false;  // the program placed the window while it ran
+    bool mapPending_ = false;   // shown, and not yet mapped by the window manager
+    bool hidePending_ = false;  // hidden meanwhile: unmapped once it is mapped
     bool topmost_ = false;
     bool windowManagerKeepsAbove_ = false;
     QPoint pressPosition_;
     std::chrono::steady_clock::time_point lastPress_;  // of the left button on the window
+    QTimer moveWatch_;
     QString text_;              // the caption, drawn and given to the desktop as the title
 };
 

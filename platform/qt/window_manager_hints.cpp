@@ -203,6 +203,21 @@ bool isMapNotify(const void* xcbEvent, NativeWindow window) {
            static_cast<const xcb_map_notify_event_t*>(xcbEvent)->window == window;
 }
 
+void insistOnPlace(NativeWindow window, int x, int y) {
+    xcb_connection_t* x11 = connection();
+    if (!x11) {
+        return;
+    }
+    ReplyPointer<xcb_translate_coordinates_reply_t> place(
+        xcb_translate_coordinates_reply(x11, xcb_translate_coordinates(x11, window, rootWindow(x11), 0, 0), nullptr),
+        &std::free);
+    if (place && (place->dst_x != x || place->dst_y != y)) {
+        const std::array<std::uint32_t, 2> values{static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+        xcb_configure_window(x11, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values.data());
+        xcb_flush(x11);
+    }
+}
+
 bool primaryButtonHeld() {
     xcb_connection_t* x11 = connection();
     if (!x11) {

@@ -69,6 +69,11 @@ void takeFocus(NativeWindow window, ServerTime time);
 // True when the event tells that the window has been mapped (MapNotify).
 bool isMapNotify(const void* xcbEvent, NativeWindow window);
 
+// Asks again for the window's place (x, y on the screen) when the X server
+// has it elsewhere: a window manager ignores a client's moves while it
+// moves the window itself. One round trip.
+void insistOnPlace(NativeWindow window, int x, int y);
+
 // True while the first mouse button is held down anywhere on the screen.
 // One round trip.
 bool primaryButtonHeld();

@@ -148,6 +148,18 @@ bool DesktopFixture::clickAt(WindowId window, int x, int y, int button, int clic
                     "--repeat", std::to_string(clicks), "--delay", "60", std::to_string(button)});
 }
 
+// One xdotool run, so that the steps keep their pace.
+bool DesktopFixture::drag(int x, int y, int toX, int toY, int steps, std::chrono::milliseconds duration) {
+    const std::string pause = std::to_string(static_cast<double>(duration.count()) / 1000.0 / steps);
+    std::vector<std::string> command{"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"};
+    for (int step = 1; step <= steps; ++step) {
+        command.insert(command.end(), {"sleep", pause, "mousemove", std::to_string(x + (toX - x) * step / steps),
+                                       std::to_string(y + (toY - y) * step / steps)});
+    }
+    command.insert(command.end(), {"sleep", pause, "mouseup", "1"});
+    return xdotool(command);
+}
+
 std::string DesktopFixture::programOutput() const {
     std::string output;
     for (const auto& process : processes_) {

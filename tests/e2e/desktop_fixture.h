@@ -87,6 +87,10 @@ protected:
     static std::string windowArgument(WindowId window) { return std::to_string(window); }
     // Clicks a mouse button (1 left, 3 right) once or more at a point of the window.
     static bool clickAt(WindowId window, int x, int y, int button, int clicks = 1);
+    // Presses the left button at the screen point (x, y), moves the pointer
+    // to (toX, toY) in even steps over the duration, and releases the button
+    // there.
+    static bool drag(int x, int y, int toX, int toY, int steps, std::chrono::milliseconds duration);
 
     // The error output of every program started so far, for failure messages.
     std::string programOutput() const;

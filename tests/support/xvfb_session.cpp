@@ -110,8 +110,18 @@ pid_t spawn(const std::vector<std::string>& arguments, const SpawnOptions& optio
     _exit(127);
 }
 
-// Waits for the process to end, killing it if it outlasts the timeout. With
-// `group`, the whole process group it leads is stopped.
+// True once the process has ended. It is not reaped: while it waits as a
+// zombie its number cannot be given to another process, so its process
+// group can still be signalled safely.
+bool hasEnded(pid_t process) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == process;
+}
+
+// Waits for the process to end, killing it if it outlasts the timeout, and
+// reaps it. With `group`, the whole process group it leads is stopped,
+// including what it started and what outlives it; the group is signalled
+// only before its leader is reaped.
 void stopProcess(pid_t process, bool group = false) {
     if (process <= 0) {
         return;
@@ -119,21 +129,14 @@ void stopProcess(pid_t process, bool group = false) {
     const pid_t target = group ? -process : process;
     kill(target, SIGTERM);
     const auto deadline = SteadyClock::now() + stopTimeout;
-    while (waitpid(process, nullptr, WNOHANG) == 0) {
-        if (SteadyClock::now() > deadline) {
-            kill(target, SIGKILL);
-            waitpid(process, nullptr, 0);
-            return;
-        }
+    while (!hasEnded(process) && SteadyClock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
     }
-    // What the leader started may outlive it by a moment.
-    if (group) {
+    if (group || !hasEnded(process)) {
         kill(target, SIGKILL);
     }
+    waitpid(process, nullptr, 0);
 }
-
-bool hasExited(pid_t process) { return waitpid(process, nullptr, WNOHANG) == process; }
 
 std::optional<Window> windowProperty(Display* display, Window window, Atom property) {
     Atom type = None;
@@ -339,9 +342,8 @@ bool XvfbSession::startWindowManager(WindowManager windowManager) {
     bool running = false;
     const auto deadline = SteadyClock::now() + startTimeout;
     while (!(running = windowManagerRunning(display)) && SteadyClock::now() < deadline && windowManager_ > 0) {
-        if (hasExited(windowManager_)) {
-            windowManager_ = -1;
-            break;
+        if (hasEnded(windowManager_)) {
+            break;  // stopAll reaps it and stops what it started
         }
         std::this_thread::sleep_for(20ms);
     }
