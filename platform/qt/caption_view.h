@@ -2,6 +2,8 @@
 // draws its own caption bar (system-menu box at the left when the style has
 // it, the caption text centred, a minimise box at the right when the style
 // has it) and turns the person's mouse and keys into the layer's messages.
+// What it asks of the window manager and how it answers it is in
+// caption_view_window_manager.cpp.
 #pragma once
 
 #include "platform/backend.h"
@@ -48,11 +50,25 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    // RAII marker of a change the layer itself makes.
+    class Applying {
+    public:
+        explicit Applying(int& depth) : depth_(depth) { ++depth_; }
+        ~Applying() { --depth_; }
+        Applying(const Applying&) = delete;
+        Applying& operator=(const Applying&) = delete;
+
+    private:
+        int& depth_;
+    };
+
     std::uintptr_t hitTest(QPoint point) const;
     QRect systemBoxRect() const;
     QRect minimizeBoxRect() const;
     void postMouse(std::uint32_t message, std::uintptr_t hit, QPoint global);
     void applyTitle();
+    // With the window manager (caption_view_window_manager.cpp).
+    void prepareForWindowManager();
     bool pressedJustNow() const;
     void watchMoveEnd();
     void onMapped();

@@ -169,7 +169,7 @@ constexpr auto slowDesktop = 5000ms;
 // plain build nor alone; the behaviour itself is covered in simulation
 // (MainWindowTest.WidthFollowsTheCaptionAndTheSystemBox). To be found and
 // the test enabled again.
-TEST_P(DesktopTest, DISABLED_ADoubleClickTakesTheBoxAwayAndASecondBringsItBack) {
+TEST_P(DesktopTest, ADoubleClickTakesTheBoxAwayAndASecondBringsItBack) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
@@ -224,15 +224,22 @@ TEST_P(DesktopTest, ARightClickHidesTheClockForSevenSeconds) {
     ASSERT_TRUE(atFirstPlace);
     const ScreenRect place = *atFirstPlace;
 
+    ASSERT_TRUE(eventually([&] { return probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms));
+
     ASSERT_TRUE(clickAt(*window, place.width / 2, place.height / 2, 3));
     ASSERT_TRUE(eventually([&] { return !probe().viewable(*window); }, 1000ms)) << "the right click did not hide it";
     const auto hidden = SteadyClock::now();
+    // Hidden, the clock is out of the window manager's above state.
+    EXPECT_TRUE(eventually([&] { return !probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms));
     ASSERT_TRUE(eventually([&] { return probe().viewable(*window); }, 10000ms)) << "not back after 10 s";
     const auto away = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - hidden);
-    // Shown at the first tick once more than 6 whole seconds have passed.
+    // Shown at the first tick once more than 6 whole seconds have passed,
+    // in front again as it was.
     EXPECT_GE(away.count(), 6500);
     EXPECT_LE(away.count(), 8500);
     EXPECT_EQ(probe().screenRect(*window), place);
+    EXPECT_TRUE(eventually([&] { return probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms))
+        << "back from hiding, the clock is not in the above state";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <signal.h>
 
+#include <cstdlib>
+
 #include <thread>
 
 namespace tickora::test {
@@ -67,7 +69,10 @@ TEST_P(DesktopTest, AMoveByAnotherProgramIsUndone) {
 
     // The window manager tells the window of each move it makes with a
     // configure event in screen coordinates (a synthetic one): so the test
-    // knows that each move did happen before it was undone.
+    // knows that each move did happen before it was undone. A window manager
+    // may keep the window a few pixels inside the screen's edge (xfwm4 puts
+    // one asked for at 0,0 at 0,4).
+    constexpr int edgeMargin = 8;
     XSelectInput(probe().display(), *window, StructureNotifyMask);
     probe().sync();
     struct Move {
@@ -82,7 +87,8 @@ TEST_P(DesktopTest, AMoveByAnotherProgramIsUndone) {
                 XEvent event;
                 XNextEvent(probe().display(), &event);
                 sawMove = sawMove || (event.type == ConfigureNotify && event.xconfigure.send_event &&
-                                      event.xconfigure.x == move.x && event.xconfigure.y == move.y);
+                                      std::abs(event.xconfigure.x - move.x) <= edgeMargin &&
+                                      std::abs(event.xconfigure.y - move.y) <= edgeMargin);
             }
             return sawMove && probe().screenRect(*window) == place;
         }, 1000ms);

@@ -60,6 +60,9 @@ struct ActivationCase {
     const char* name;
     Activation how;
     bool clockKeepsFocus;
+    // The pointer rests over the clock meanwhile, without a click: that is
+    // no reason to keep the focus.
+    bool pointerOverClock = false;
 };
 
 // Test names and failure messages show the row by its name.
@@ -81,7 +84,13 @@ protected:
             restored = probe().findClient(clock.pid(), "Tickora");
             return restored && *restored != window && probe().viewable(*restored);
         });
-        return restored && *restored != window ? restored : std::nullopt;
+        if (!restored || *restored == window) {
+            ADD_FAILURE() << "the icon " << window << (probe().viewable(window) ? " is shown" : " is not shown")
+                          << ", titled \"" << probe().title(window) << "\"; the clock's window now "
+                          << restored.value_or(0);
+            return std::nullopt;
+        }
+        return restored;
     }
 };
 
@@ -94,6 +103,11 @@ TEST_P(ActivationTest, OnlyAClickMakesTheClockTakeTheFocus) {
     client().activate(other);
     ASSERT_TRUE(eventually([&] { return hasFocus(probe(), other); }));
     std::this_thread::sleep_for(clickGuardTime);
+    if (row().pointerOverClock) {
+        const ScreenRect place = probe().screenRect(*window).value();
+        ASSERT_TRUE(xdotool({"mousemove", "--window", windowArgument(*window), std::to_string(place.width / 2),
+                             std::to_string(place.height / 2)}));
+    }
 
     switch (row().how) {
         case Activation::click: {
@@ -121,7 +135,10 @@ TEST_P(ActivationTest, OnlyAClickMakesTheClockTakeTheFocus) {
     EXPECT_TRUE(eventually([&] { return hasFocus(probe(), expected); }, 1000ms))
         << "the active window is " << probe().activeWindow().value_or(0) << ", the focus in "
         << probe().focusedTopLevel().value_or(0) << "; the clock is " << *window << ", the other window " << other;
-    EXPECT_TRUE(throughout([&] { return hasFocus(probe(), expected) && probe().viewable(*window); }, 1500ms));
+    EXPECT_TRUE(throughout([&] { return hasFocus(probe(), expected) && probe().viewable(*window); }, 1500ms))
+        << "the active window is " << probe().activeWindow().value_or(0) << ", the focus in "
+        << probe().focusedTopLevel().value_or(0) << ", the clock " << (probe().viewable(*window) ? "" : "not ")
+        << "shown; the clock is " << *window << ", the other window " << other;
 
     if (row().clockKeepsFocus) {
         // The focus is the keyboard's: the menu key opens the system menu.
@@ -138,6 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Activations, ActivationTest,
                                             ::testing::Values(ActivationCase{"ByAClick", Activation::click, true},
                                                               ActivationCase{"ByAnotherProgram",
                                                                              Activation::anotherProgram, false},
+                                                              ActivationCase{"ByAnotherProgramUnderThePointer",
+                                                                             Activation::anotherProgram, false, true},
                                                               ActivationCase{"ByARestoreFromTheIcon",
                                                                              Activation::restoreFromIcon, false})),
                          caseAndWindowManagerName<ActivationCase>);
