@@ -28,13 +28,20 @@ public:
     virtual void setText(const std::string& utf8) = 0;
     virtual void setStyle(std::uint32_t style) = 0;
     virtual void setIconic(bool iconic) = 0;
+    // Puts the window at the top of the stacking order; for a topmost
+    // window on a desktop that keeps it in front by itself, nothing.
     virtual void raise() = 0;
+    // A topmost window stays in front of every window that is not topmost.
     virtual void setTopmost(bool topmost) = 0;
     virtual void setFlashed(bool flashed) = 0;
     virtual void repaint() = 0;
     // Lets the window manager move the window: with the mouse, now that a
     // button is down on the caption, or with the arrow keys.
     virtual void startSystemMove(MoveBy how) = 0;
+    // True while the move that startSystemMove(MoveBy::mouse) let begin
+    // still runs: from the press on the caption until its button is
+    // released, however long the window manager moves the window meanwhile.
+    virtual bool mouseMoveRunning() = 0;
 };
 
 struct MenuItem {

@@ -90,7 +90,7 @@ enum class Show {
     showNA,          // shown in its current state, not activated
     show,            // shown and activated
     minimize,
-    restore,
+    restore,         // out of the icon, shown without taking the focus
 };
 
 // Z-order targets and flags of setWindowPos.

@@ -49,6 +49,9 @@ struct Simulation::Shared {
     std::map<WindowHandle, int> raises;
     std::map<WindowHandle, bool> flashed;
     std::map<WindowHandle, bool> moveArmed;
+    std::map<WindowHandle, bool> topmost;
+    std::map<WindowHandle, int> topmostChanges;
+    bool buttonHeld = false;
     Cursor cursor = Cursor::arrow;
     Point cursorPosition{500, 500};
     int beeps = 0;
@@ -120,10 +123,14 @@ public:
     void setStyle(std::uint32_t) override {}
     void setIconic(bool) override {}
     void raise() override { ++shared_->raises[window_]; }
-    void setTopmost(bool) override {}
+    void setTopmost(bool topmost) override {
+        shared_->topmost[window_] = topmost;
+        ++shared_->topmostChanges[window_];
+    }
     void setFlashed(bool flashed) override { shared_->flashed[window_] = flashed; }
     void repaint() override {}
     void startSystemMove(MoveBy) override { shared_->moveArmed[window_] = true; }
+    bool mouseMoveRunning() override { return shared_->moveArmed[window_] && shared_->buttonHeld; }
 
 private:
     std::shared_ptr<Simulation::Shared> shared_;
@@ -376,17 +383,37 @@ void Simulation::rightClickCaption(WindowHandle window) {
 }
 
 void Simulation::dragCaption(WindowHandle window, int dx, int dy) {
+    pressCaption(window);
+    dragBy(window, dx, dy);
+    releaseButton();
+}
+
+void Simulation::pressCaption(WindowHandle window) {
     act([this, window] {
         shared_->moveArmed[window] = false;
+        shared_->buttonHeld = true;
         const LParam at = makeLParam(shared_->cursorPosition.x, shared_->cursorPosition.y);
         postMessage(window, WM_NCLBUTTONDOWN, HTCAPTION, at);
     });
-    // The window manager moves the window only when the program let it.
+}
+
+// The window manager moves the window only when the program let it.
+void Simulation::dragBy(WindowHandle window, int dx, int dy) {
     act([this, window, dx, dy] {
-        if (shared_->moveArmed[window]) {
+        if (shared_->moveArmed[window] && shared_->buttonHeld) {
             const Rect rect = getWindowRect(window);
             reportWindowMoved(window, Point{rect.left + dx, rect.top + dy});
-            shared_->moveArmed[window] = false;
+        }
+    });
+}
+
+// The release goes to the window manager, which was moving the window, so
+// the program hears nothing of it but what isDraggedByMouse tells.
+void Simulation::releaseButton() {
+    act([this] {
+        shared_->buttonHeld = false;
+        for (auto& [window, armed] : shared_->moveArmed) {
+            armed = false;
         }
     });
 }
@@ -486,6 +513,14 @@ const std::vector<std::pair<std::string, std::uintptr_t>>& Simulation::foreignCo
 int Simulation::raiseCount(WindowHandle window) const {
     const auto found = shared_->raises.find(window);
     return found == shared_->raises.end() ? 0 : found->second;
+}
+bool Simulation::isTopmost(WindowHandle window) const {
+    const auto found = shared_->topmost.find(window);
+    return found != shared_->topmost.end() && found->second;
+}
+int Simulation::topmostChanges(WindowHandle window) const {
+    const auto found = shared_->topmostChanges.find(window);
+    return found == shared_->topmostChanges.end() ? 0 : found->second;
 }
 int Simulation::beepCount() const { return shared_->beeps; }
 bool Simulation::isFlashed(WindowHandle window) const {

@@ -78,6 +78,13 @@ public:
     // Presses on the caption, moves the window by (dx, dy) while the button
     // is held, and releases it.
     void dragCaption(WindowHandle window, int dx, int dy);
+    // The same in steps, for a drag that takes its time: the left button
+    // goes down on the caption; while it is held, the window manager moves
+    // the window by (dx, dy) at each dragBy when the program let it; the
+    // button comes up, which ends the window manager's move.
+    void pressCaption(WindowHandle window);
+    void dragBy(WindowHandle window, int dx, int dy);
+    void releaseButton();
     void activateByKeyboard(WindowHandle window);
     void openSystemMenu(WindowHandle window);
     // Opens the system menu and chooses the item of `command`; false when the
@@ -118,6 +125,9 @@ public:
     const std::vector<std::string>& dialogsShown() const;
     const std::vector<std::pair<std::string, std::uintptr_t>>& foreignCommands() const;
     int raiseCount(WindowHandle window) const;
+    bool isTopmost(WindowHandle window) const;
+    // How often the window was told to enter or leave the topmost state.
+    int topmostChanges(WindowHandle window) const;
     int beepCount() const;
     bool isFlashed(WindowHandle window) const;
     Cursor cursorShown() const;

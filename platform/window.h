@@ -73,6 +73,10 @@ std::string getWindowText(WindowHandle window);
 void setWindowStyle(WindowHandle window, std::uint32_t style);
 std::uint32_t getWindowStyle(WindowHandle window);
 bool isIconic(WindowHandle window);
+// True while the person drags the window by its caption: from the press
+// that began the move (SC_MOVE from the mouse) until the button is released,
+// whenever the window system's own move of the window ends.
+bool isDraggedByMouse(WindowHandle window);
 // Whether the person can use the window: a window is disabled while a modal
 // box it owns is open, as the original platform did, so clicks and keys on
 // it are dropped instead of starting a second command under the first.

@@ -114,6 +114,11 @@ bool showWindow(WindowHandle window, Show command) {
                 state().activeWindow = noWindow;
             }
             break;
+        // Restoring activated the window on the original platform. A window
+        // of ours takes the focus on this desktop only from a person's click
+        // on it (see platform/qt/window_manager_hints.h), so a restore from
+        // the icon, asked for by a task list or the keyboard, shows the
+        // window without taking the focus from the window that has it.
         case Show::showNoActivate:
         case Show::restore:
             if (record->iconic) {
@@ -121,7 +126,7 @@ bool showWindow(WindowHandle window, Show command) {
                 record->view->setIconic(false);
             }
             record->visible = true;
-            record->view->setVisible(true, command == Show::restore);
+            record->view->setVisible(true, false);
             break;
         case Show::showNA:
         case Show::show:
@@ -178,13 +183,19 @@ bool setWindowPos(WindowHandle window, ZOrder order, int x, int y, int width, in
         case ZOrder::top:
             record->view->raise();
             break;
+        // A change of the topmost state goes to the view once; asking again
+        // for the state the window has costs nothing. A topmost window is
+        // also put at the top of the order (which a desktop that keeps it in
+        // front does by itself); one leaving the state stays where it is.
         case ZOrder::topmost:
         case ZOrder::notTopmost:
             if (record->topmost != (order == ZOrder::topmost)) {
                 record->topmost = order == ZOrder::topmost;
                 record->view->setTopmost(record->topmost);
             }
-            record->view->raise();
+            if (record->topmost) {
+                record->view->raise();
+            }
             break;
     }
     sendMoveIfMoved(*record, before);
@@ -233,6 +244,11 @@ std::uint32_t getWindowStyle(WindowHandle window) {
 bool isIconic(WindowHandle window) {
     const WindowRecord* record = findWindowRecord(window);
     return record && record->iconic;
+}
+
+bool isDraggedByMouse(WindowHandle window) {
+    WindowRecord* record = findWindowRecord(window);
+    return record && record->view->mouseMoveRunning();
 }
 
 bool isWindowEnabled(WindowHandle window) {

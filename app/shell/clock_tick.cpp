@@ -62,16 +62,29 @@ void clockWork(WindowHandle window) {
     // it is part of the program.
 }
 
+// Keeps the window in front of other programs' windows, or lets it go back
+// among them; telling the window what it already is costs nothing.
+void stayInFront(WindowHandle window, bool inFront) {
+    setWindowPos(window, inFront ? ZOrder::topmost : ZOrder::notTopmost, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 // The 200-ms work: guards, the first layout, staying in front.
 void housekeeping(WindowHandle window) {
     ShellState& state = shell();
     if (state.clickGuard != 0 && ++state.clickGuard == 6) {
         state.clickGuard = 0;
     }
-    if (state.ownMoveGuard != 0 && ++state.ownMoveGuard == 4) {
+    // The move guard holds for as long as the person drags the window, and
+    // its three ticks count from the release: a drag that takes longer than
+    // three ticks is a wanted move as well.
+    if (state.ownMoveGuard != 0 && !isDraggedByMouse(window) && ++state.ownMoveGuard == 4) {
         state.ownMoveGuard = 0;
     }
+    // While a dialog is up, or another program asked with 6000, the window
+    // is not kept in front.
     if (state.displayActive == 0) {
+        stayInFront(window, false);
         return;
     }
     if (state.layoutPending == 1) {
@@ -79,9 +92,7 @@ void housekeeping(WindowHandle window) {
         sendMessage(window, WM_SYSCOMMAND, relayoutCommand, 0);
         return;
     }
-    if (settings().stayInFront == 1) {
-        setWindowPos(window, ZOrder::top, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
+    stayInFront(window, settings().stayInFront == 1);
 }
 
 }  // namespace

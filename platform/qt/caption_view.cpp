@@ -1,12 +1,12 @@
 #include "platform/qt/caption_view.h"
 
 #include "platform/icons.h"
+#include "platform/qt/window_manager_hints.h"
 #include "platform/window.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCursor>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -35,20 +35,9 @@ const QColor captionTextColour(255, 255, 255);
 const QColor frameColour(0, 0, 0);
 const QColor boxFace(192, 192, 192);
 
-// Long enough for the press that caused an activation to arrive first.
+// Long enough for the press that caused an activation to arrive first, on
+// a window manager that focuses a clicked window before passing the press on.
 constexpr std::chrono::milliseconds activationReportDelay(100);
-
-// RAII marker of a change the layer itself makes.
-class Applying {
-public:
-    explicit Applying(int& depth) : depth_(depth) { ++depth_; }
-    ~Applying() { --depth_; }
-    Applying(const Applying&) = delete;
-    Applying& operator=(const Applying&) = delete;
-
-private:
-    int& depth_;
-};
 
 std::uintptr_t virtualKeyOf(int key) {
     switch (key) {
@@ -72,42 +61,15 @@ std::uintptr_t virtualKeyOf(int key) {
     }
 }
 
-// Asks the window manager to move the window with the arrow keys
-// (_NET_WM_MOVERESIZE with the keyboard-move direction of the EWMH).
-void startKeyboardMove(QWidget& widget) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) {
-        return;
-    }
-    xcb_connection_t* connection = x11->connection();
-    constexpr char name[] = "_NET_WM_MOVERESIZE";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-    if (!atom) {
-        return;
-    }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = static_cast<xcb_window_t>(widget.winId());
-    event.type = atom->atom;
-    const QPoint centre = widget.geometry().center();
-    event.data.data32[0] = static_cast<std::uint32_t>(centre.x());
-    event.data.data32[1] = static_cast<std::uint32_t>(centre.y());
-    event.data.data32[2] = 10;  // move with the keyboard
-    event.data.data32[3] = 0;
-    event.data.data32[4] = 1;   // from a normal application
-    std::free(atom);
-    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
-}
-
 }  // namespace
 
 CaptionView::CaptionView(WindowHandle window, const std::string& icon, StackingWatcher& stacking)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), window_(window), stacking_(stacking) {
+    // Qt::WindowDoesNotAcceptFocus: Qt writes WM_HINTS input = False, so
+    // the window manager offers the focus instead of setting it, and Qt
+    // does not ask for the focus itself when the window is clicked.
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      window_(window),
+      stacking_(stacking) {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::StrongFocus);
     setFont(QFontDatabase::systemFont(QFontDatabase::TitleFont));
@@ -119,24 +81,18 @@ CaptionView::CaptionView(WindowHandle window, const std::string& icon, StackingW
         }
         setWindowIcon(windowIcon);
     }
+    prepareForWindowManager();
 }
 
 void CaptionView::setGeometry(const Rect& rect) {
     const Applying applying(applying_);
-    QWidget::setGeometry(rect.left, rect.top, std::max(rect.width(), 1), std::max(rect.height(), 1));
-}
-
-void CaptionView::setVisible(bool visible, bool activate) {
-    const Applying applying(applying_);
-    if (!visible) {
-        hide();
-        return;
-    }
-    setAttribute(Qt::WA_ShowWithoutActivating, !activate);
-    show();
-    if (activate) {
-        activateWindow();
-    }
+    // Minimum = maximum in WM_NORMAL_HINTS: the window manager may move the
+    // window but never resize, maximise or tile it.
+    const int width = std::max(rect.width(), 1);
+    const int height = std::max(rect.height(), 1);
+    setFixedSize(width, height);
+    QWidget::setGeometry(rect.left, rect.top, width, height);
+    placedDuringMove_ = placedDuringMove_ || moveRunning_;
 }
 
 void CaptionView::setText(const std::string& utf8) {
@@ -200,22 +156,6 @@ void CaptionView::setIconic(bool iconic) {
     }
 }
 
-void CaptionView::raise() {
-    const QRect place = geometry();
-    if (isVisible() && !iconic_ && stacking_.needsRaise(winId(), place.x(), place.y(), place.width(), place.height())) {
-        QWidget::raise();
-    }
-}
-
-void CaptionView::setTopmost(bool topmost) {
-    const Applying applying(applying_);
-    const bool wasVisible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-    if (wasVisible) {
-        show();  // changing the flags hides a top-level window
-    }
-}
-
 void CaptionView::setFlashed(bool flashed) {
     flashed_ = flashed;
     if (flashed) {
@@ -228,18 +168,6 @@ void CaptionView::repaint() {
     if (isVisible()) {
         update();
     }
-}
-
-void CaptionView::startSystemMove(MoveBy how) {
-    if (how == MoveBy::mouse) {
-        // The window manager takes over once the pointer has moved a little,
-        // so a click without a drag still reaches the program.
-        moveArmed_ = true;
-        return;
-    }
-    // The keyboard Move: the window manager moves the window with the arrow
-    // keys where it offers that.
-    startKeyboardMove(*this);
 }
 
 QRect CaptionView::systemBoxRect() const {
@@ -312,7 +240,15 @@ void CaptionView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         moveArmed_ = false;
         pressPosition_ = global;
+        lastPress_ = std::chrono::steady_clock::now();
         if (!isActiveWindow()) {
+            // A click is the one way the clock takes the focus; the offer of
+            // the window manager may have come before the press and been
+            // declined. A window disabled by its box lets the click go.
+            if (isWindowEnabled(window_)) {
+                hints::takeFocus(static_cast<hints::NativeWindow>(winId()),
+                                 static_cast<hints::ServerTime>(event->timestamp()));
+            }
             postMessage(window_, WM_MOUSEACTIVATE, window_, 0);
         }
         postMouse(WM_NCLBUTTONDOWN, hitTest(event->position().toPoint()), global);
@@ -382,20 +318,14 @@ void CaptionView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange) {
         update();
-        // A window manager that focuses on click focuses the window before
-        // it passes the press on, and on a busy desktop the press may come
-        // well after. An activation with the pointer over the window is
-        // therefore taken as the click it almost always is: the program
-        // hears of the mouse first (WM_MOUSEACTIVATE), as it did on the
-        // original platform, and lets the activation stand. The report waits
-        // a moment, so a press already on its way arrives before it.
-        const bool byMouse = isActiveWindow() && (QApplication::mouseButtons() != Qt::NoButton ||
-                                                  geometry().contains(QCursor::pos()));
-        QTimer::singleShot(activationReportDelay, this, [this, byMouse] {
-            if (byMouse && isActiveWindow()) {
-                postMessage(window_, WM_MOUSEACTIVATE, window_, 0);
-            }
-            reportWindowActivated(window_, isActiveWindow(), byMouse);
+        // The window takes the focus itself on a click, so an activation
+        // comes from a click when a press on the window came just before.
+        // Any other one was forced on the window by a window manager that
+        // does not offer the focus: the program hears it as an activation
+        // by the keyboard and gives the focus back. The report waits a
+        // moment, so a press already on its way counts.
+        QTimer::singleShot(activationReportDelay, this, [this] {
+            reportWindowActivated(window_, isActiveWindow(), isActiveWindow() && pressedJustNow());
         });
     } else if (event->type() == QEvent::WindowStateChange && applying_ == 0) {
         // The desktop minimised or restored the window itself (a task list,

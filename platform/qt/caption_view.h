@@ -2,13 +2,18 @@
 // draws its own caption bar (system-menu box at the left when the style has
 // it, the caption text centred, a minimise box at the right when the style
 // has it) and turns the person's mouse and keys into the layer's messages.
+// What it asks of the window manager and how it answers it is in
+// caption_view_window_manager.cpp.
 #pragma once
 
 #include "platform/backend.h"
 #include "platform/qt/stacking_watcher.h"
 
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
+
+#include <chrono>
 
 namespace tickora::platform::qt {
 
@@ -26,6 +31,7 @@ public:
     void setFlashed(bool flashed) override;
     void repaint() override;
     void startSystemMove(MoveBy how) override;
+    bool mouseMoveRunning() override;
 
     WindowHandle handle() const { return window_; }
 
@@ -41,13 +47,32 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    // RAII marker of a change the layer itself makes.
+    class Applying {
+    public:
+        explicit Applying(int& depth) : depth_(depth) { ++depth_; }
+        ~Applying() { --depth_; }
+        Applying(const Applying&) = delete;
+        Applying& operator=(const Applying&) = delete;
+
+    private:
+        int& depth_;
+    };
+
     std::uintptr_t hitTest(QPoint point) const;
     QRect systemBoxRect() const;
     QRect minimizeBoxRect() const;
     void postMouse(std::uint32_t message, std::uintptr_t hit, QPoint global);
     void applyTitle();
+    // With the window manager (caption_view_window_manager.cpp).
+    void prepareForWindowManager();
+    bool pressedJustNow() const;
+    void watchMoveEnd();
+    void onMapped();
+    void onTakeFocusOffer(std::uint32_t time);
 
     WindowHandle window_;
     StackingWatcher& stacking_;
@@ -56,7 +81,15 @@ private:
     bool iconic_ = false;
     int applying_ = 0;          // inside our own change: its echoes are not reports
     bool moveArmed_ = false;    // the program let a drag of the caption move the window
+    bool moveRunning_ = false;  // from that press until the button comes up
+    bool placedDuringMove_ = false;  // the program placed the window while it ran
+    bool mapPending_ = false;   // shown, and not yet mapped by the window manager
+    bool hidePending_ = false;  // hidden meanwhile: unmapped once it is mapped
+    bool topmost_ = false;
+    bool windowManagerKeepsAbove_ = false;
     QPoint pressPosition_;
+    std::chrono::steady_clock::time_point lastPress_;  // of the left button on the window
+    QTimer moveWatch_;
     QString text_;              // the caption, drawn and given to the desktop as the title
 };
 

@@ -31,16 +31,17 @@ StackingWatcher::StackingWatcher() {
         std::free(atom);
         return;
     }
-    // Hear of property changes on the root and of windows being moved,
-    // shown or hidden, keeping what else is selected there.
+    // Hear of property changes on the root, keeping what else is selected
+    // there. Nothing more: structure events of the root would bring every
+    // client message that other programs send to the window manager as
+    // well, which the toolkit would then complain of.
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, root_), nullptr);
     if (!attributes) {
         std::free(atom);
         return;
     }
-    const std::uint32_t mask =
-        attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_PROPERTY_CHANGE;
     std::free(attributes);
     xcb_change_window_attributes(x, root_, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x);
@@ -115,22 +116,9 @@ bool StackingWatcher::nativeEventFilter(const QByteArray& eventType, void* messa
         return false;
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    switch (event->response_type & 0x7F) {
-        case XCB_PROPERTY_NOTIFY: {
-            const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
-            changed_ = changed_ || (notify->window == root_ && notify->atom == stackingAtom_);
-            break;
-        }
-        // A window above the clock may be moved over it without the order
-        // changing at all.
-        case XCB_CONFIGURE_NOTIFY:
-            changed_ = changed_ || static_cast<const xcb_configure_notify_event_t*>(message)->event == root_;
-            break;
-        case XCB_MAP_NOTIFY:
-            changed_ = changed_ || static_cast<const xcb_map_notify_event_t*>(message)->event == root_;
-            break;
-        default:
-            break;
+    if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+        changed_ = changed_ || (notify->window == root_ && notify->atom == stackingAtom_);
     }
     return false;
 }

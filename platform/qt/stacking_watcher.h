@@ -4,10 +4,12 @@
 //
 // The window manager publishes the stacking order of its clients in the
 // root window's _NET_CLIENT_LIST_STACKING, bottom first. The watcher marks
-// the desktop as changed whenever that property changes or a window is
-// moved or shown, and a raise is asked
-// for only after a change that left a shown window above the clock where it
-// covers part of it. A window above that covers nothing of the clock is let
+// the desktop as changed whenever that property changes, and a raise is
+// asked for only after a change that left a shown window above the clock
+// where it covers part of it. (A window above the clock that is moved over
+// it without a change of the order goes unseen until the order changes.)
+// This is the way to stay in front only on a window manager without the
+// EWMH above state; the others keep the clock in front themselves. A window above that covers nothing of the clock is let
 // be: raising past it would show nothing more, and two clocks that both stay
 // in front would otherwise take turns raising themselves forever. When the
 // raise cannot put the clock on top (a panel that always stays above),

@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
+TEST_P(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
     ASSERT_TRUE(writeConfiguration(home(), [](Settings&) {}, [](AlarmTable& table) {
         AlarmEntry& alarm = table[2];
         alarm.enabled = 1;
@@ -61,7 +61,7 @@ TEST_F(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
     EXPECT_TRUE(clock.running());
 }
 
-TEST_F(AlarmsOnTheDesktopTest, ARunProgramAlarmStartsItsProgram) {
+TEST_P(AlarmsOnTheDesktopTest, ARunProgramAlarmStartsItsProgram) {
     const fs::path folder = home() / "my tools";
     fs::create_directories(folder);
     const fs::path output = home() / "ran.txt";
@@ -89,8 +89,8 @@ TEST_F(AlarmsOnTheDesktopTest, ARunProgramAlarmStartsItsProgram) {
 }
 
 // Set alarm 2 by keyboard to go off a minute later, with a note.
-TEST_F(AlarmsOnTheDesktopTest, AnAlarmSetByKeyboardGoesOff) {
-    startClockAt("1994-07-07 15:04:40");
+TEST_P(AlarmsOnTheDesktopTest, AnAlarmSetByKeyboardGoesOff) {
+    startClockAt("1994-07-07 15:04:47");
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
@@ -113,6 +113,8 @@ TEST_F(AlarmsOnTheDesktopTest, AnAlarmSetByKeyboardGoesOff) {
     ASSERT_TRUE(message) << programOutput();
     keys({"Return"});
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, AlarmsOnTheDesktopTest, everyWindowManager, windowManagerName);
 
 }  // namespace
 }  // namespace tickora::test

@@ -34,10 +34,10 @@ struct CaptionCase {
 // Test names and failure messages show the row by its name.
 void PrintTo(const CaptionCase& row, std::ostream* out) { *out << row.name; }
 
-class CaptionRunTest : public DesktopTest, public ::testing::WithParamInterface<CaptionCase> {};
+class CaptionRunTest : public DesktopCaseTest<CaptionCase> {};
 
 TEST_P(CaptionRunTest, TheTitleFollowsTheSettingsOfTheConfigurationFile) {
-    const CaptionCase& row = GetParam();
+    const CaptionCase& row = this->row();
     ASSERT_TRUE(writeConfiguration(home(), [&](Settings& record) {
         record.showSeconds = row.showSeconds;
         record.blinkColon = row.blinkColon;
@@ -58,16 +58,17 @@ TEST_P(CaptionRunTest, TheTitleFollowsTheSettingsOfTheConfigurationFile) {
     EXPECT_EQ(titles.size() > 1, row.changes) << titles.size() << " different titles in 1.5 s";
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, CaptionRunTest,
-                         ::testing::Values(CaptionCase{"Minutes", 0, 0, R"( 3:04 PM Thu 7/07/94  )", false},
-                                           CaptionCase{"Seconds", 1, 0, R"( 3:04:0\d PM Thu 7/07/94  )", true},
-                                           CaptionCase{"BlinkingColon", 0, 1, R"( 3[: ]04 PM Thu 7/07/94  )", true},
-                                           // Seconds never blink.
-                                           CaptionCase{"SecondsAndBlink", 1, 1, R"( 3:04:0\d PM Thu 7/07/94  )",
-                                                       true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CaptionRunTest,
+    ::testing::Combine(everyWindowManager,
+                       ::testing::Values(CaptionCase{"Minutes", 0, 0, R"( 3:04 PM Thu 7/07/94  )", false},
+                                         CaptionCase{"Seconds", 1, 0, R"( 3:04:0\d PM Thu 7/07/94  )", true},
+                                         CaptionCase{"BlinkingColon", 0, 1, R"( 3[: ]04 PM Thu 7/07/94  )", true},
+                                         // Seconds never blink.
+                                         CaptionCase{"SecondsAndBlink", 1, 1, R"( 3:04:0\d PM Thu 7/07/94  )", true})),
+    caseAndWindowManagerName<CaptionCase>);
 
-TEST_F(DesktopTest, ThePixelsShowAnInactiveCaptionWithWhiteText) {
+TEST_P(DesktopTest, ThePixelsShowAnInactiveCaptionWithWhiteText) {
     const WindowId other = otherWindow(50, 300);
     client().activate(other);
     ASSERT_TRUE(eventually([&] { return probe().activeWindow() == other; }));
@@ -111,7 +112,7 @@ struct ClickCase {
 // Test names and failure messages show the row by its name.
 void PrintTo(const ClickCase& row, std::ostream* out) { *out << row.name; }
 
-class SystemBoxTest : public DesktopTest, public ::testing::WithParamInterface<ClickCase> {};
+class SystemBoxTest : public DesktopCaseTest<ClickCase> {};
 
 TEST_P(SystemBoxTest, AClickOnTheBoxOpensTheSystemMenuAndEscapeClosesIt) {
     ChildProcess& clock = startClock();
@@ -130,9 +131,9 @@ TEST_P(SystemBoxTest, AClickOnTheBoxOpensTheSystemMenuAndEscapeClosesIt) {
         return std::nullopt;
     };
 
-    const int x = GetParam().onTheBox ? place.height / 2 : place.width / 2;
+    const int x = row().onTheBox ? place.height / 2 : place.width / 2;
     ASSERT_TRUE(clickAt(*window, x, place.height / 2, 1));
-    if (!GetParam().opensMenu) {
+    if (!row().opensMenu) {
         EXPECT_FALSE(eventually([&] { return newPopup().has_value(); }, 1000ms)) << "a menu opened";
         EXPECT_EQ(probe().screenRect(*window), place) << "a click without a drag moved the clock";
         return;
@@ -153,8 +154,9 @@ TEST_P(SystemBoxTest, AClickOnTheBoxOpensTheSystemMenuAndEscapeClosesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clicks, SystemBoxTest,
-                         ::testing::Values(ClickCase{"OnTheBox", true, true}, ClickCase{"OnTheText", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(everyWindowManager, ::testing::Values(ClickCase{"OnTheBox", true, true},
+                                                                                  ClickCase{"OnTheText", false, false})),
+                         caseAndWindowManagerName<ClickCase>);
 
 // Each double click re-lays the window out (hidden, resized, shown and
 // painted again); under the sanitizers with other tests beside it that can
@@ -167,7 +169,7 @@ constexpr auto slowDesktop = 5000ms;
 // plain build nor alone; the behaviour itself is covered in simulation
 // (MainWindowTest.WidthFollowsTheCaptionAndTheSystemBox). To be found and
 // the test enabled again.
-TEST_F(DesktopTest, DISABLED_ADoubleClickTakesTheBoxAwayAndASecondBringsItBack) {
+TEST_P(DesktopTest, ADoubleClickTakesTheBoxAwayAndASecondBringsItBack) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
@@ -214,7 +216,7 @@ TEST_F(DesktopTest, DISABLED_ADoubleClickTakesTheBoxAwayAndASecondBringsItBack) 
     EXPECT_TRUE(eventually(boxDrawn, slowDesktop)) << "the system box did not come back";
 }
 
-TEST_F(DesktopTest, ARightClickHidesTheClockForSevenSeconds) {
+TEST_P(DesktopTest, ARightClickHidesTheClockForSevenSeconds) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
@@ -222,15 +224,22 @@ TEST_F(DesktopTest, ARightClickHidesTheClockForSevenSeconds) {
     ASSERT_TRUE(atFirstPlace);
     const ScreenRect place = *atFirstPlace;
 
+    ASSERT_TRUE(eventually([&] { return probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms));
+
     ASSERT_TRUE(clickAt(*window, place.width / 2, place.height / 2, 3));
     ASSERT_TRUE(eventually([&] { return !probe().viewable(*window); }, 1000ms)) << "the right click did not hide it";
     const auto hidden = SteadyClock::now();
+    // Hidden, the clock is out of the window manager's above state.
+    EXPECT_TRUE(eventually([&] { return !probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms));
     ASSERT_TRUE(eventually([&] { return probe().viewable(*window); }, 10000ms)) << "not back after 10 s";
     const auto away = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - hidden);
-    // Shown at the first tick once more than 6 whole seconds have passed.
+    // Shown at the first tick once more than 6 whole seconds have passed,
+    // in front again as it was.
     EXPECT_GE(away.count(), 6500);
     EXPECT_LE(away.count(), 8500);
     EXPECT_EQ(probe().screenRect(*window), place);
+    EXPECT_TRUE(eventually([&] { return probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms))
+        << "back from hiding, the clock is not in the above state";
 }
 
 }  // namespace

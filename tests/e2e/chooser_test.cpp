@@ -55,7 +55,7 @@ protected:
     fs::path tree_;
 };
 
-TEST_F(ChooserOnTheDesktopTest, AFolderAndANameTypedChooseTheFile) {
+TEST_P(ChooserOnTheDesktopTest, AFolderAndANameTypedChooseTheFile) {
     ChildProcess& chooser = startChooser();
     const std::optional<WindowId> window = waitForChooser(chooser);
     ASSERT_TRUE(window) << programOutput();
@@ -69,12 +69,14 @@ TEST_F(ChooserOnTheDesktopTest, AFolderAndANameTypedChooseTheFile) {
     EXPECT_EQ(answerOf(chooser), "result 1 " + (tree_ / "sounds/ding.wav").string()) << programOutput();
 }
 
-TEST_F(ChooserOnTheDesktopTest, EscapeCancels) {
+TEST_P(ChooserOnTheDesktopTest, EscapeCancels) {
     ChildProcess& chooser = startChooser();
     ASSERT_TRUE(waitForChooser(chooser)) << programOutput();
     keys({"Escape"});
     EXPECT_EQ(answerOf(chooser), "result 0 ") << programOutput();
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, ChooserOnTheDesktopTest, everyWindowManager, windowManagerName);
 
 }  // namespace
 }  // namespace tickora::test

@@ -34,17 +34,17 @@ bool throughout(const std::function<bool()>& condition, std::chrono::millisecond
     return condition();
 }
 
-void DesktopTest::endDesktop() {
+void DesktopFixture::endDesktop() {
     client_.reset();
     probe_.reset();
     session_.reset();
 }
 
-void DesktopTest::startDesktop(int width, int height) {
+void DesktopFixture::startDesktop(int width, int height) {
     XvfbSession::Options options;
     options.width = width;
     options.height = height;
-    options.windowManager = XvfbSession::WindowManager::openbox;
+    options.windowManager = windowManager();
     if (std::optional<std::string> missing = XvfbSession::missingProgram(options)) {
         GTEST_SKIP() << *missing;
     }
@@ -59,7 +59,7 @@ void DesktopTest::startDesktop(int width, int height) {
     ASSERT_TRUE(client_->connected()) << "cannot connect to " << session_->display();
 }
 
-ChildProcess& DesktopTest::startProgram(const std::vector<std::string>& arguments) {
+ChildProcess& DesktopFixture::startProgram(const std::vector<std::string>& arguments) {
     ChildProcess::Options options;
     options.arguments = arguments;
     options.environment = {
@@ -69,15 +69,18 @@ ChildProcess& DesktopTest::startProgram(const std::vector<std::string>& argument
         // on the test's X server.
         {"QT_QPA_PLATFORM", "xcb"},
         {"XDG_RUNTIME_DIR", logs_.path().string()},
+        // No session bus answers here, so the toolkit does not start one of
+        // its own (dbus-launch), which would outlive the test.
+        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (logs_.path() / "no-session-bus").string()},
     };
     options.errorFile = logs_.path() / ("program-" + std::to_string(processes_.size() + 1) + ".log");
     processes_.push_back(std::make_unique<ChildProcess>(options));
     return *processes_.back();
 }
 
-ChildProcess& DesktopTest::startClock() { return startProgram({TICKORA_PROGRAM}); }
+ChildProcess& DesktopFixture::startClock() { return startProgram({TICKORA_PROGRAM}); }
 
-std::optional<DesktopTest::WindowId> DesktopTest::waitForWindow(const ChildProcess& process,
+std::optional<DesktopFixture::WindowId> DesktopFixture::waitForWindow(const ChildProcess& process,
                                                                 const std::string& className,
                                                                 std::chrono::milliseconds timeout) {
     std::optional<WindowId> found;
@@ -90,7 +93,7 @@ std::optional<DesktopTest::WindowId> DesktopTest::waitForWindow(const ChildProce
     return appeared ? found : std::nullopt;
 }
 
-std::optional<ScreenRect> DesktopTest::waitForFirstStartPlace(WindowId window) {
+std::optional<ScreenRect> DesktopFixture::waitForFirstStartPlace(WindowId window) {
     const int right = screenWidth() - 10;
     if (!eventually([&] { return probe().screenRect(window).value_or(ScreenRect{}).right() == right; })) {
         return std::nullopt;
@@ -98,7 +101,7 @@ std::optional<ScreenRect> DesktopTest::waitForFirstStartPlace(WindowId window) {
     return probe().screenRect(window);
 }
 
-std::optional<DesktopTest::WindowId> DesktopTest::waitForClock(const ChildProcess& process) {
+std::optional<DesktopFixture::WindowId> DesktopFixture::waitForClock(const ChildProcess& process) {
     const std::optional<WindowId> window = waitForWindow(process, "Tickora");
     if (!window) {
         return std::nullopt;
@@ -124,7 +127,7 @@ std::optional<DesktopTest::WindowId> DesktopTest::waitForClock(const ChildProces
     return std::nullopt;
 }
 
-DesktopTest::WindowId DesktopTest::otherWindow(int x, int y, int width, int height) {
+DesktopFixture::WindowId DesktopFixture::otherWindow(int x, int y, int width, int height) {
     X11TestClient::WindowRequest request;
     request.className = "OtherProgram";
     request.x = x;
@@ -134,23 +137,42 @@ DesktopTest::WindowId DesktopTest::otherWindow(int x, int y, int width, int heig
     return client_->createWindow(request);
 }
 
-bool DesktopTest::xdotool(const std::vector<std::string>& arguments) {
+bool DesktopFixture::xdotool(const std::vector<std::string>& arguments) {
     std::vector<std::string> command{"xdotool"};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return XvfbSession::run(command) == 0;
 }
 
-bool DesktopTest::clickAt(WindowId window, int x, int y, int button, int clicks) {
+bool DesktopFixture::clickAt(WindowId window, int x, int y, int button, int clicks) {
     return xdotool({"mousemove", "--window", windowArgument(window), std::to_string(x), std::to_string(y), "click",
                     "--repeat", std::to_string(clicks), "--delay", "60", std::to_string(button)});
 }
 
-std::string DesktopTest::programOutput() const {
+// One xdotool run, so that the steps keep their pace.
+bool DesktopFixture::drag(int x, int y, int toX, int toY, int steps, std::chrono::milliseconds duration) {
+    const std::string pause = std::to_string(static_cast<double>(duration.count()) / 1000.0 / steps);
+    std::vector<std::string> command{"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"};
+    for (int step = 1; step <= steps; ++step) {
+        command.insert(command.end(), {"sleep", pause, "mousemove", std::to_string(x + (toX - x) * step / steps),
+                                       std::to_string(y + (toY - y) * step / steps)});
+    }
+    command.insert(command.end(), {"sleep", pause, "mouseup", "1"});
+    return xdotool(command);
+}
+
+std::string DesktopFixture::programOutput() const {
     std::string output;
     for (const auto& process : processes_) {
         output += "--- error output of process " + std::to_string(process->pid()) + ":\n" + process->errorOutput();
     }
     return output;
 }
+
+std::string windowManagerName(const ::testing::TestParamInfo<WindowManager>& info) {
+    return XvfbSession::name(info.param);
+}
+
+// The tests written TEST_P(DesktopTest, ...), in every file of the suite.
+INSTANTIATE_TEST_SUITE_P(WindowManagers, DesktopTest, everyWindowManager, windowManagerName);
 
 }  // namespace tickora::test

@@ -1,8 +1,17 @@
-// The built program on a desktop of its own: Xvfb with openbox, a folder of
-// settings for the clock, a probe to look at the screen, a client of the
-// test's own to put other programs' windows up, and xdotool for the mouse
-// and the keyboard. Every program a test starts is killed and reaped at the
-// end, before the X server goes.
+// The built program on a desktop of its own: Xvfb with a window manager, a
+// folder of settings for the clock, a probe to look at the screen, a client
+// of the test's own to put other programs' windows up, and xdotool for the
+// mouse and the keyboard. Every program a test starts is killed and reaped
+// at the end, before the X server goes.
+//
+// Every desktop test runs under each of three window managers that people
+// use (openbox, metacity of the GNOME family, xfwm4 of XFCE), since each
+// handles stacking, focus and moving in its own way:
+//
+//   TEST_P(DesktopTest, ...)                     once under each
+//   class T : public DesktopCaseTest<Case> {};   a table of cases under each:
+//   INSTANTIATE_TEST_SUITE_P(Rows, T, ::testing::Combine(everyWindowManager,
+//                            ::testing::Values(...)), caseAndWindowManagerName);
 #pragma once
 
 #include "e2e/child_process.h"
@@ -19,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace tickora::test {
@@ -26,9 +36,16 @@ namespace tickora::test {
 // True when the condition holds at every look for the whole period.
 bool throughout(const std::function<bool()>& condition, std::chrono::milliseconds period);
 
-class DesktopTest : public ::testing::Test {
+using WindowManager = XvfbSession::WindowManager;
+
+inline const auto everyWindowManager =
+    ::testing::Values(WindowManager::openbox, WindowManager::metacity, WindowManager::xfwm4);
+
+class DesktopFixture : public ::testing::Test {
 protected:
     using WindowId = DesktopProbe::WindowId;
+
+    virtual WindowManager windowManager() const = 0;
 
     // The clock starts at this local time and runs on from there; within a
     // test it stays inside this minute.
@@ -72,6 +89,10 @@ protected:
     static std::string windowArgument(WindowId window) { return std::to_string(window); }
     // Clicks a mouse button (1 left, 3 right) once or more at a point of the window.
     static bool clickAt(WindowId window, int x, int y, int button, int clicks = 1);
+    // Presses the left button at the screen point (x, y), moves the pointer
+    // to (toX, toY) in even steps over the duration, and releases the button
+    // there.
+    static bool drag(int x, int y, int toX, int toY, int steps, std::chrono::milliseconds duration);
 
     // The error output of every program started so far, for failure messages.
     std::string programOutput() const;
@@ -92,5 +113,30 @@ private:
     std::unique_ptr<X11TestClient> client_;
     std::vector<std::unique_ptr<ChildProcess>> processes_;
 };
+
+// Test names and failure messages show the window manager by its name.
+inline void PrintTo(WindowManager windowManager, std::ostream* out) { *out << XvfbSession::name(windowManager); }
+
+// A desktop test that runs once under each window manager.
+class DesktopTest : public DesktopFixture, public ::testing::WithParamInterface<WindowManager> {
+protected:
+    WindowManager windowManager() const override { return GetParam(); }
+};
+
+// A table of cases of a desktop test, each under each window manager.
+template <typename Case>
+class DesktopCaseTest : public DesktopFixture,
+                        public ::testing::WithParamInterface<std::tuple<WindowManager, Case>> {
+protected:
+    WindowManager windowManager() const override { return std::get<0>(this->GetParam()); }
+    const Case& row() const { return std::get<1>(this->GetParam()); }
+};
+
+// Test names: the window manager, and the row's name (a `name` member).
+std::string windowManagerName(const ::testing::TestParamInfo<WindowManager>& info);
+template <typename Case>
+std::string caseAndWindowManagerName(const ::testing::TestParamInfo<std::tuple<WindowManager, Case>>& info) {
+    return std::string(std::get<1>(info.param).name) + "_" + XvfbSession::name(std::get<0>(info.param));
+}
 
 }  // namespace tickora::test

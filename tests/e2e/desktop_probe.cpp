@@ -125,6 +125,32 @@ std::optional<DesktopProbe::WindowId> DesktopProbe::activeWindow() {
     return active.front();
 }
 
+std::optional<DesktopProbe::WindowId> DesktopProbe::focusedTopLevel() {
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(display_)) {
+        return std::nullopt;
+    }
+    return topLevelOf(focus);
+}
+
+bool DesktopProbe::hasState(WindowId window, const char* state) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* raw = nullptr;
+    XGetWindowProperty(display_, window, atom("_NET_WM_STATE"), 0, 1024, False, XA_ATOM, &type, &format, &count,
+                       &remaining, &raw);
+    const XPointer<unsigned char> data(raw);
+    if (type != XA_ATOM || format != 32) {
+        return false;
+    }
+    const auto* states = reinterpret_cast<const unsigned long*>(raw);
+    return std::find(states, states + count, atom(state)) != states + count;
+}
+
 std::string DesktopProbe::textProperty(WindowId window, const char* property, const char* type) {
     Atom actualType = None;
     int format = 0;

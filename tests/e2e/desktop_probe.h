@@ -66,6 +66,12 @@ public:
     std::vector<WindowId> stackingBottomToTop();
     // _NET_ACTIVE_WINDOW; nothing when no window has the focus.
     std::optional<WindowId> activeWindow();
+    // The top-level window (frame or client) that holds the X input focus;
+    // nothing when the focus is on the root or nowhere.
+    std::optional<WindowId> focusedTopLevel();
+    // True when the window's _NET_WM_STATE holds the named state
+    // ("_NET_WM_STATE_ABOVE").
+    bool hasState(WindowId window, const char* state);
 
     // The first managed window of this process (_NET_WM_PID) whose
     // WM_CLASS class part is className.

@@ -1,4 +1,4 @@
-// The built program on a real X desktop (Xvfb and openbox), seen and used
+// The built program on a real X desktop (Xvfb and a window manager), seen and used
 // the way a person sees and uses it: where its window appears, what its
 // title says, that it keeps its place, how it refuses a second start and
 // how it ends.
@@ -9,6 +9,8 @@
 
 #include <signal.h>
 
+#include <cstdlib>
+
 #include <thread>
 
 namespace tickora::test {
@@ -16,9 +18,18 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ScreenSizeTest : public DesktopTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+struct ScreenCase {
+    const char* name;
+    int width;
+    int height;
+};
+
+// Test names and failure messages show the row by its name.
+void PrintTo(const ScreenCase& row, std::ostream* out) { *out << row.name; }
+
+class ScreenSizeTest : public DesktopCaseTest<ScreenCase> {
 protected:
-    void SetUp() override { startDesktop(GetParam().first, GetParam().second); }
+    void SetUp() override { startDesktop(row().width, row().height); }
 };
 
 // A first start puts the right edge 10 pixels inside the screen's right edge
@@ -28,7 +39,7 @@ TEST_P(ScreenSizeTest, AFirstStartShowsTheCaptionAtTheTopRight) {
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << "no clock window within 5 s\n" << programOutput();
 
-    const int expectedRight = GetParam().first - 10;
+    const int expectedRight = row().width - 10;
     EXPECT_TRUE(eventually([&] {
         const std::optional<ScreenRect> rect = probe().screenRect(*window);
         return rect && rect->right() == expectedRight && rect->top == 30;
@@ -41,12 +52,13 @@ TEST_P(ScreenSizeTest, AFirstStartShowsTheCaptionAtTheTopRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizeTest,
-                         ::testing::Values(std::pair{1024, 768}, std::pair{640, 480}, std::pair{1600, 1200}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+                         ::testing::Combine(everyWindowManager,
+                                            ::testing::Values(ScreenCase{"1024x768", 1024, 768},
+                                                              ScreenCase{"640x480", 640, 480},
+                                                              ScreenCase{"1600x1200", 1600, 1200})),
+                         caseAndWindowManagerName<ScreenCase>);
 
-TEST_F(DesktopTest, AMoveByAnotherProgramIsUndone) {
+TEST_P(DesktopTest, AMoveByAnotherProgramIsUndone) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
@@ -57,7 +69,10 @@ TEST_F(DesktopTest, AMoveByAnotherProgramIsUndone) {
 
     // The window manager tells the window of each move it makes with a
     // configure event in screen coordinates (a synthetic one): so the test
-    // knows that each move did happen before it was undone.
+    // knows that each move did happen before it was undone. A window manager
+    // may keep the window a few pixels inside the screen's edge (xfwm4 puts
+    // one asked for at 0,0 at 0,4).
+    constexpr int edgeMargin = 8;
     XSelectInput(probe().display(), *window, StructureNotifyMask);
     probe().sync();
     struct Move {
@@ -72,7 +87,8 @@ TEST_F(DesktopTest, AMoveByAnotherProgramIsUndone) {
                 XEvent event;
                 XNextEvent(probe().display(), &event);
                 sawMove = sawMove || (event.type == ConfigureNotify && event.xconfigure.send_event &&
-                                      event.xconfigure.x == move.x && event.xconfigure.y == move.y);
+                                      std::abs(event.xconfigure.x - move.x) <= edgeMargin &&
+                                      std::abs(event.xconfigure.y - move.y) <= edgeMargin);
             }
             return sawMove && probe().screenRect(*window) == place;
         }, 1000ms);
@@ -90,7 +106,7 @@ TEST_F(DesktopTest, AMoveByAnotherProgramIsUndone) {
 // The X server ending under the clock (the end of the X session) takes the
 // program down with its connection; what the window's end would have saved
 // is saved on the way out: here a place the clock was moved to.
-TEST_F(DesktopTest, TheEndOfTheDesktopKeepsTheLastPlace) {
+TEST_P(DesktopTest, TheEndOfTheDesktopKeepsTheLastPlace) {
     ASSERT_TRUE(writeConfiguration(home(), [](Settings& record) { record.antiCascade = 0; }));
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
@@ -110,7 +126,7 @@ TEST_F(DesktopTest, TheEndOfTheDesktopKeepsTheLastPlace) {
     EXPECT_EQ(std::filesystem::file_size(home() / "TICKORA.CFG"), 10660u);
 }
 
-TEST_F(DesktopTest, ASecondStartShowsAMessageAndLeavesTheFirstClockAlone) {
+TEST_P(DesktopTest, ASecondStartShowsAMessageAndLeavesTheFirstClockAlone) {
     ChildProcess& first = startClock();
     const std::optional<WindowId> clockWindow = waitForClock(first);
     ASSERT_TRUE(clockWindow) << programOutput();
@@ -149,7 +165,7 @@ TEST_F(DesktopTest, ASecondStartShowsAMessageAndLeavesTheFirstClockAlone) {
     EXPECT_EQ(fileBytes(home() / "TICKORA.CFG"), configurationBefore) << "the second start touched the configuration";
 }
 
-TEST_F(DesktopTest, SigtermSavesTheConfigurationAndThePlaceAndEndsWithExitCodeZero) {
+TEST_P(DesktopTest, SigtermSavesTheConfigurationAndThePlaceAndEndsWithExitCodeZero) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();

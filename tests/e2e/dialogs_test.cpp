@@ -66,7 +66,7 @@ protected:
     }
 };
 
-TEST_F(DialogsOnTheDesktopTest, SetTheTimeAndDateByKeyboard) {
+TEST_P(DialogsOnTheDesktopTest, SetTheTimeAndDateByKeyboard) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
@@ -86,7 +86,7 @@ TEST_F(DialogsOnTheDesktopTest, SetTheTimeAndDateByKeyboard) {
     EXPECT_TRUE(eventually([&] { return !probe().viewable(*dialog); }, 2000ms));
 }
 
-TEST_F(DialogsOnTheDesktopTest, ARefusedDateShowsTheErrorAndTheDialogStays) {
+TEST_P(DialogsOnTheDesktopTest, ARefusedDateShowsTheErrorAndTheDialogStays) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
@@ -112,7 +112,7 @@ TEST_F(DialogsOnTheDesktopTest, ARefusedDateShowsTheErrorAndTheDialogStays) {
 
 // Preferences opened from the system box: the dialog is drawn, and a change
 // made by the keyboard reaches the caption on OK.
-TEST_F(DialogsOnTheDesktopTest, PreferencesChangeTheCaption) {
+TEST_P(DialogsOnTheDesktopTest, PreferencesChangeTheCaption) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
@@ -125,6 +125,8 @@ TEST_F(DialogsOnTheDesktopTest, PreferencesChangeTheCaption) {
     EXPECT_TRUE(eventually([&] { return probe().title(*window).rfind("15:04", 0) == 0; }, 3000ms))
         << "the caption is \"" << probe().title(*window) << "\"\n" << programOutput();
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, DialogsOnTheDesktopTest, everyWindowManager, windowManagerName);
 
 }  // namespace
 }  // namespace tickora::test

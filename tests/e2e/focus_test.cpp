@@ -1,8 +1,10 @@
-// The built program and the focus on a real X desktop (Xvfb and openbox):
-// the clock appears without taking the focus, gives it back when another
-// program activates it, keeps it when a person clicks it, and stays in
-// front of other programs' windows.
+// The built program, the focus and staying in front on a real X desktop,
+// under each window manager: the clock appears without taking the focus,
+// leaves the focus where it is when another program activates it or it is
+// restored from its icon, takes it when a person clicks it, and stays in
+// front of other programs' windows until another program asks it not to.
 #include "e2e/desktop_fixture.h"
+#include "platform/x11/x11_desktop.h"
 
 #include <algorithm>
 #include <thread>
@@ -13,18 +15,34 @@ namespace {
 using namespace std::chrono_literals;
 
 // Every system command, the first layout included, lets an activation of
-// the clock stand for five 200-ms ticks; after that the clock gives an
-// activation it did not ask for back at once.
+// the clock stand for five 200-ms ticks.
 constexpr auto clickGuardTime = 1200ms;
+
+// The commands another program sends the clock: stop and start staying in front.
+constexpr long displayOff = 6000;
+constexpr long displayOn = 6001;
 
 std::size_t stackingIndex(const std::vector<DesktopProbe::WindowId>& stacking, DesktopProbe::WindowId window) {
     return static_cast<std::size_t>(std::find(stacking.begin(), stacking.end(), window) - stacking.begin());
 }
 
-TEST_F(DesktopTest, AppearingDoesNotTakeTheFocusFromAnotherWindow) {
+// True when `upper` is listed above `lower` in the window manager's stacking order.
+bool stackedAbove(DesktopProbe& probe, DesktopProbe::WindowId upper, DesktopProbe::WindowId lower) {
+    const std::vector<DesktopProbe::WindowId> stacking = probe.stackingBottomToTop();
+    return stackingIndex(stacking, upper) < stacking.size() &&
+           stackingIndex(stacking, upper) > stackingIndex(stacking, lower);
+}
+
+// The window manager calls the window active and the X server has its
+// keyboard focus there.
+bool hasFocus(DesktopProbe& probe, DesktopProbe::WindowId window) {
+    return probe.activeWindow() == window && probe.focusedTopLevel() == probe.topLevelOf(window);
+}
+
+TEST_P(DesktopTest, AppearingDoesNotTakeTheFocusFromAnotherWindow) {
     const WindowId other = otherWindow(100, 100);
     client().activate(other);
-    ASSERT_TRUE(eventually([&] { return probe().activeWindow() == other; }));
+    ASSERT_TRUE(eventually([&] { return hasFocus(probe(), other); }));
 
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
@@ -32,82 +50,169 @@ TEST_F(DesktopTest, AppearingDoesNotTakeTheFocusFromAnotherWindow) {
 
     // The first layout hides and shows the window again a moment after it
     // appears; the focus stays where it was through that as well.
-    EXPECT_TRUE(throughout([&] { return probe().activeWindow() == other; }, 1000ms))
+    EXPECT_TRUE(throughout([&] { return hasFocus(probe(), other); }, 1000ms))
         << "the active window became " << probe().activeWindow().value_or(0) << "; the clock is " << *window;
 }
 
+enum class Activation { click, anotherProgram, restoreFromIcon };
+
 struct ActivationCase {
     const char* name;
-    bool byClick;  // a person's click on the caption, or another program's request
+    Activation how;
     bool clockKeepsFocus;
+    // The pointer rests over the clock meanwhile, without a click: that is
+    // no reason to keep the focus.
+    bool pointerOverClock = false;
 };
 
 // Test names and failure messages show the row by its name.
 void PrintTo(const ActivationCase& row, std::ostream* out) { *out << row.name; }
 
-class ActivationTest : public DesktopTest, public ::testing::WithParamInterface<ActivationCase> {};
+class ActivationTest : public DesktopCaseTest<ActivationCase> {
+protected:
+    // Minimises the clock and restores it as a task list does; the program
+    // replaces the window on a restore, so this is the new one.
+    std::optional<WindowId> minimiseAndRestore(const ChildProcess& clock, WindowId window) {
+        client().iconify(window);
+        // Minimised, the program titles its icon "Tickora".
+        if (!eventually([&] { return !probe().viewable(window) && probe().title(window) == "Tickora"; })) {
+            return std::nullopt;
+        }
+        client().activate(window);
+        std::optional<WindowId> restored;
+        eventually([&] {
+            restored = probe().findClient(clock.pid(), "Tickora");
+            return restored && *restored != window && probe().viewable(*restored);
+        });
+        if (!restored || *restored == window) {
+            ADD_FAILURE() << "the icon " << window << (probe().viewable(window) ? " is shown" : " is not shown")
+                          << ", titled \"" << probe().title(window) << "\"; the clock's window now "
+                          << restored.value_or(0);
+            return std::nullopt;
+        }
+        return restored;
+    }
+};
 
-TEST_P(ActivationTest, OnlyAClickMakesTheClockKeepTheFocus) {
+TEST_P(ActivationTest, OnlyAClickMakesTheClockTakeTheFocus) {
     const WindowId other = otherWindow(100, 100);
+    const WindowId second = otherWindow(100, 400);
     ChildProcess& clock = startClock();
-    const std::optional<WindowId> window = waitForClock(clock);
+    std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
     client().activate(other);
-    ASSERT_TRUE(eventually([&] { return probe().activeWindow() == other; }));
+    ASSERT_TRUE(eventually([&] { return hasFocus(probe(), other); }));
     std::this_thread::sleep_for(clickGuardTime);
-
-    probe().watchRootProperties();
-    if (GetParam().byClick) {
+    if (row().pointerOverClock) {
         const ScreenRect place = probe().screenRect(*window).value();
-        ASSERT_TRUE(clickAt(*window, place.width / 2, place.height / 2, 1));
-    } else {
-        client().activate(*window);  // as a task switcher does
+        ASSERT_TRUE(xdotool({"mousemove", "--window", windowArgument(*window), std::to_string(place.width / 2),
+                             std::to_string(place.height / 2)}));
     }
-    ASSERT_TRUE(probe().waitForRootPropertyChange("_NET_ACTIVE_WINDOW", 1000ms))
-        << "the window manager did not act on the activation";
 
-    const WindowId expected = GetParam().clockKeepsFocus ? *window : other;
-    EXPECT_TRUE(eventually([&] { return probe().activeWindow() == expected; }, 1000ms))
-        << "the active window is " << probe().activeWindow().value_or(0) << "; the clock is " << *window
-        << ", the other window " << other;
-    EXPECT_TRUE(throughout([&] { return probe().activeWindow() == expected && probe().viewable(*window); }, 500ms));
+    switch (row().how) {
+        case Activation::click: {
+            const ScreenRect place = probe().screenRect(*window).value();
+            ASSERT_TRUE(clickAt(*window, place.width / 2, place.height / 2, 1));
+            break;
+        }
+        case Activation::anotherProgram:
+            // The window manager moves the focus on such a request, as it
+            // does here for a window of another program; for the clock it
+            // offers the focus, and the clock declines.
+            client().activate(second);
+            ASSERT_TRUE(eventually([&] { return hasFocus(probe(), second); }, 1000ms));
+            client().activate(other);
+            ASSERT_TRUE(eventually([&] { return hasFocus(probe(), other); }, 1000ms));
+            client().activate(*window);  // as a task switcher does
+            break;
+        case Activation::restoreFromIcon:
+            window = minimiseAndRestore(clock, *window);
+            ASSERT_TRUE(window) << "the clock did not come back from its icon\n" << programOutput();
+            break;
+    }
+
+    const WindowId expected = row().clockKeepsFocus ? *window : other;
+    EXPECT_TRUE(eventually([&] { return hasFocus(probe(), expected); }, 1000ms))
+        << "the active window is " << probe().activeWindow().value_or(0) << ", the focus in "
+        << probe().focusedTopLevel().value_or(0) << "; the clock is " << *window << ", the other window " << other;
+    EXPECT_TRUE(throughout([&] { return hasFocus(probe(), expected) && probe().viewable(*window); }, 1500ms))
+        << "the active window is " << probe().activeWindow().value_or(0) << ", the focus in "
+        << probe().focusedTopLevel().value_or(0) << ", the clock " << (probe().viewable(*window) ? "" : "not ")
+        << "shown; the clock is " << *window << ", the other window " << other;
+
+    if (row().clockKeepsFocus) {
+        // The focus is the keyboard's: the menu key opens the system menu.
+        const std::vector<WindowId> popupsBefore = probe().viewablePopups();
+        ASSERT_TRUE(xdotool({"key", "shift+F10"}));
+        EXPECT_TRUE(eventually([&] { return probe().viewablePopups().size() > popupsBefore.size(); }, 2000ms))
+            << "the keys did not reach the clicked clock";
+        ASSERT_TRUE(xdotool({"key", "Escape"}));
+    }
 }
 
-auto caseName = [](const auto& info) { return std::string(info.param.name); };
-
 INSTANTIATE_TEST_SUITE_P(Activations, ActivationTest,
-                         ::testing::Values(ActivationCase{"ByAnotherProgram", false, false},
-                                           ActivationCase{"ByAClick", true, true}),
-                         caseName);
+                         ::testing::Combine(everyWindowManager,
+                                            ::testing::Values(ActivationCase{"ByAClick", Activation::click, true},
+                                                              ActivationCase{"ByAnotherProgram",
+                                                                             Activation::anotherProgram, false},
+                                                              ActivationCase{"ByAnotherProgramUnderThePointer",
+                                                                             Activation::anotherProgram, false, true},
+                                                              ActivationCase{"ByARestoreFromTheIcon",
+                                                                             Activation::restoreFromIcon, false})),
+                         caseAndWindowManagerName<ActivationCase>);
 
-TEST_F(DesktopTest, ComesBackInFrontOfWindowsPutOverIt) {
+TEST_P(DesktopTest, StaysInFrontOfAFocusedWindowPutOverItAndLeavesItTheFocus) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
     const ScreenRect place = probe().screenRect(*window).value();
-    // The focus elsewhere, so that the window manager puts the new window
-    // on top rather than under the focused clock.
-    const WindowId focused = otherWindow(50, 400);
-    client().activate(focused);
-    ASSERT_TRUE(eventually([&] { return probe().activeWindow() == focused; }));
+    EXPECT_TRUE(eventually([&] { return probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms))
+        << "the clock is not in the window manager's above state";
 
-    // A new window over the clock, and then the same window raised again and
-    // again by activating it, each time as soon as the clock is back on top:
-    // within a second the clock is back in front every time.
+    // A new window over the clock takes the focus; then the focus goes back
+    // and forth between it and another window, each activation raising the
+    // window activated: the clock stays in front all along, and the focus
+    // where the activations put it.
+    const WindowId elsewhere = otherWindow(50, 400);
     const WindowId cover = otherWindow(place.left - 50, 0, 400, 200);
-    auto clockOnTop = [&] {
-        const std::vector<WindowId> stacking = probe().stackingBottomToTop();
-        return stackingIndex(stacking, *window) < stacking.size() &&
-               stackingIndex(stacking, *window) > stackingIndex(stacking, cover);
-    };
-    ASSERT_TRUE(eventually(clockOnTop, 1000ms)) << "the clock stayed below a window mapped over it";
-    probe().watchRootProperties();
-    for (int round = 1; round <= 5; ++round) {
-        client().activate(cover);
-        ASSERT_TRUE(probe().waitForRootPropertyChange("_NET_CLIENT_LIST_STACKING", 1000ms))
-            << "the window manager did not raise the activated window";
-        ASSERT_TRUE(eventually(clockOnTop, 1000ms)) << "the clock stayed below after activation " << round;
+    for (int round = 1; round <= 3; ++round) {
+        for (const WindowId activated : {elsewhere, cover}) {
+            client().activate(activated);
+            ASSERT_TRUE(eventually([&] { return hasFocus(probe(), activated); }, 1000ms))
+                << "the window manager did not activate " << activated << " in round " << round;
+            EXPECT_TRUE(eventually([&] { return stackedAbove(probe(), *window, cover); }, 1000ms))
+                << "the clock stayed below the window over it in round " << round;
+            EXPECT_TRUE(throughout(
+                [&] { return stackedAbove(probe(), *window, cover) && hasFocus(probe(), activated); }, 300ms))
+                << "round " << round;
+        }
     }
+}
+
+TEST_P(DesktopTest, AnotherProgramTakesTheClockOutOfTheFrontAndBack) {
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    const ScreenRect place = probe().screenRect(*window).value();
+    const WindowId cover = otherWindow(place.left - 50, 0, 400, 200);
+    ASSERT_TRUE(eventually([&] { return stackedAbove(probe(), *window, cover); }, 1000ms));
+
+    const std::string command(platform::x11::systemCommandAtomName);
+    client().sendClientMessage(*window, command, displayOff);
+    EXPECT_TRUE(eventually([&] { return !probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms))
+        << "the clock is still in the above state after " << displayOff;
+    client().activate(cover);
+    EXPECT_TRUE(eventually([&] { return stackedAbove(probe(), cover, *window); }, 1000ms))
+        << "an activated window did not come over the clock";
+    EXPECT_TRUE(throughout([&] { return stackedAbove(probe(), cover, *window); }, 600ms))
+        << "the clock came back in front by itself";
+
+    client().sendClientMessage(*window, command, displayOn);
+    EXPECT_TRUE(eventually([&] { return probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms))
+        << "the clock is not in the above state again after " << displayOn;
+    EXPECT_TRUE(eventually([&] { return stackedAbove(probe(), *window, cover); }, 1000ms))
+        << "the clock did not come back in front";
+    EXPECT_TRUE(hasFocus(probe(), cover)) << "coming back in front took the focus";
 }
 
 }  // namespace

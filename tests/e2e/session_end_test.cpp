@@ -43,7 +43,7 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& row, std::ostream* out) { *out << row.name; }
 
-class SignalAfterFailedSaveTest : public DesktopTest, public ::testing::WithParamInterface<SignalCase> {};
+class SignalAfterFailedSaveTest : public DesktopCaseTest<SignalCase> {};
 
 // The configuration cannot be saved (its link points into a folder that does
 // not exist), so the window's creation shows the save error. A signal then
@@ -56,12 +56,12 @@ TEST_P(SignalAfterFailedSaveTest, EndsAtOnceAndCleanly) {
     // shown.
     const std::optional<WindowId> box = waitForBox(probe());
     ASSERT_TRUE(box) << "no save error shown\n" << programOutput();
-    if (GetParam().answerTheBoxFirst) {
+    if (row().answerTheBoxFirst) {
         xdotool({"key", "--window", windowArgument(*box), "Return"});
         ASSERT_TRUE(eventually([&] { return !probe().viewable(*box); }, 2000ms)) << "the box did not close";
     }
 
-    clock.sendSignal(GetParam().signal);
+    clock.sendSignal(row().signal);
     const std::optional<ExitStatus> ended = clock.waitForExit(1500ms);
     ASSERT_TRUE(ended) << "still running after the signal\n" << programOutput();
     EXPECT_TRUE(ended->exitedWith(0)) << ended->describe() << "\n" << programOutput();
@@ -71,13 +71,14 @@ TEST_P(SignalAfterFailedSaveTest, EndsAtOnceAndCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalAfterFailedSaveTest,
-                         ::testing::Values(SignalCase{"TermWhileTheBoxIsUp", SIGTERM, false},
-                                           SignalCase{"IntWhileTheBoxIsUp", SIGINT, false},
-                                           SignalCase{"TermAfterTheBoxWasAnswered", SIGTERM, true},
-                                           SignalCase{"HupAfterTheBoxWasAnswered", SIGHUP, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(everyWindowManager,
+                                            ::testing::Values(SignalCase{"TermWhileTheBoxIsUp", SIGTERM, false},
+                                                              SignalCase{"IntWhileTheBoxIsUp", SIGINT, false},
+                                                              SignalCase{"TermAfterTheBoxWasAnswered", SIGTERM, true},
+                                                              SignalCase{"HupAfterTheBoxWasAnswered", SIGHUP, true})),
+                         caseAndWindowManagerName<SignalCase>);
 
-TEST_F(DesktopTest, ARefusedSecondStartEndsOnASignal) {
+TEST_P(DesktopTest, ARefusedSecondStartEndsOnASignal) {
     ChildProcess& first = startClock();
     ASSERT_TRUE(waitForClock(first)) << programOutput();
     ChildProcess& second = startClock();
@@ -92,7 +93,7 @@ TEST_F(DesktopTest, ARefusedSecondStartEndsOnASignal) {
 
 // The folder's lock file cannot be created (a folder stands at its name):
 // the lock in the runtime folder still refuses a second clock.
-TEST_F(DesktopTest, OneClockPerFolderWhenTheLockFileCannotBeMade) {
+TEST_P(DesktopTest, OneClockPerFolderWhenTheLockFileCannotBeMade) {
     fs::create_directory(home() / "tickora.lock");
     ChildProcess& first = startClock();
     ASSERT_TRUE(waitForClock(first)) << programOutput();

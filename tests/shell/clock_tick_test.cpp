@@ -70,28 +70,41 @@ TEST_F(ClockTickTest, FirstHousekeepingTickLaysOutOnceThenStaysInFront) {
     sim.runFor(200);
     EXPECT_EQ(shell().layoutPending, 0);
     EXPECT_EQ(sim.raiseCount(window()), 0);
+    EXPECT_FALSE(sim.isTopmost(window()));
     sim.runFor(1000);
+    EXPECT_TRUE(sim.isTopmost(window()));
     EXPECT_EQ(sim.raiseCount(window()), 5);
+    // Each tick asks again; the window is told of the state only once.
+    sim.runFor(60'000);
+    EXPECT_EQ(sim.topmostChanges(window()), 1);
 }
 
-TEST_F(ClockTickTest, OtherProgramsCanStopTheRaising) {
+TEST_F(ClockTickTest, OtherProgramsCanTakeTheClockOutOfTheFront) {
     Simulation& sim = start();
     sim.runFor(1000);
     const struct {
         std::uintptr_t command;
+        bool inFront;
         int raisesPerSecond;
-    } steps[] = {{displayOffCommand, 0}, {displayOnCommand, 5}, {displayToggleCommand, 0}, {displayToggleCommand, 5}};
+    } steps[] = {{displayOffCommand, false, 0},
+                 {displayOnCommand, true, 5},
+                 {displayToggleCommand, false, 0},
+                 {displayToggleCommand, true, 5}};
     for (const auto& step : steps) {
         sim.act([&] { sendMessage(window(), WM_SYSCOMMAND, step.command, 0); });
         const int before = sim.raiseCount(window());
         sim.runFor(1000);
+        EXPECT_EQ(sim.isTopmost(window()), step.inFront) << "after command " << step.command;
         EXPECT_EQ(sim.raiseCount(window()) - before, step.raisesPerSecond) << "after command " << step.command;
     }
-    // Releasing the mouse button in the caption also lets it raise again.
+    // Releasing the mouse button in the caption also brings it back.
     sim.act([&] { sendMessage(window(), WM_SYSCOMMAND, displayOffCommand, 0); });
+    sim.runFor(200);
+    EXPECT_FALSE(sim.isTopmost(window()));
     sim.clickCaption(window());
     const int before = sim.raiseCount(window());
     sim.runFor(1000);
+    EXPECT_TRUE(sim.isTopmost(window()));
     EXPECT_EQ(sim.raiseCount(window()) - before, 5);
 }
 
@@ -100,6 +113,8 @@ TEST_F(ClockTickTest, StayInFrontOffNeverRaises) {
     Simulation& sim = start();
     sim.runFor(5000);
     EXPECT_EQ(sim.raiseCount(window()), 0);
+    EXPECT_FALSE(sim.isTopmost(window()));
+    EXPECT_EQ(sim.topmostChanges(window()), 0);
 }
 
 TEST_F(ClockTickTest, RunningStopwatchReplacesTheClockAndCountsEachSecond) {

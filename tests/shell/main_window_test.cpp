@@ -41,18 +41,22 @@ TEST_F(MainWindowTest, NarrowScreenGetsNoExtraWidth) {
 
 // Who moved the window, and whether the move stays.
 TEST_F(MainWindowTest, MovesThatStayAndMovesThatAreUndone) {
+    enum class By { otherProgram, quickDrag, slowDrag };
     struct Case {
         const char* name;
         std::uint16_t antiCascade, lockLocation;
-        bool byDrag;
+        By by;
         bool stays;
     };
     const Case cases[] = {
-        {"another program, anti-cascade on", 1, 0, false, false},
-        {"another program, anti-cascade off", 0, 0, false, true},
-        {"a drag, location not locked", 1, 0, true, true},
-        {"a drag, location locked", 1, 1, true, false},
-        {"a drag, locked but anti-cascade off", 0, 1, true, true},
+        {"another program, anti-cascade on", 1, 0, By::otherProgram, false},
+        {"another program, anti-cascade off", 0, 0, By::otherProgram, true},
+        {"a drag, location not locked", 1, 0, By::quickDrag, true},
+        {"a drag, location locked", 1, 1, By::quickDrag, false},
+        {"a drag, locked but anti-cascade off", 0, 1, By::quickDrag, true},
+        // Longer than the three ticks the guard used to last from the press.
+        {"a slow drag, location not locked", 1, 0, By::slowDrag, true},
+        {"a slow drag, location locked", 1, 1, By::slowDrag, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,10 +67,22 @@ TEST_F(MainWindowTest, MovesThatStayAndMovesThatAreUndone) {
         Simulation& sim = start();
         sim.runFor(1000);
         const Rect before = getWindowRect(window());
-        if (c.byDrag) {
-            sim.dragCaption(window(), -100, 50);
-        } else {
-            sim.moveByOtherProgram(window(), Point{before.left - 100, before.top + 50});
+        switch (c.by) {
+            case By::otherProgram:
+                sim.moveByOtherProgram(window(), Point{before.left - 100, before.top + 50});
+                break;
+            case By::quickDrag:
+                sim.dragCaption(window(), -100, 50);
+                break;
+            case By::slowDrag:
+                // 1.5 s in five steps, the button held all along.
+                sim.pressCaption(window());
+                for (int step = 0; step < 5; ++step) {
+                    sim.runFor(300);
+                    sim.dragBy(window(), -20, 10);
+                }
+                sim.releaseButton();
+                break;
         }
         sim.runFor(1000);
         const Rect after = getWindowRect(window());
@@ -79,6 +95,40 @@ TEST_F(MainWindowTest, MovesThatStayAndMovesThatAreUndone) {
             EXPECT_EQ(after, before);
             EXPECT_EQ(settings().xPos, before.right);
         }
+        sim.endSession();
+        releaseInstanceLock();
+    }
+}
+
+// The move guard that a press on the caption sets holds while the button is
+// down, and runs out three 200-ms ticks after the release: until then even
+// another program's move is taken as the person's.
+TEST_F(MainWindowTest, TheMoveGuardRunsOutThreeTicksAfterTheRelease) {
+    struct Case {
+        const char* name;
+        std::int64_t heldFor;
+        std::int64_t movedAfterRelease;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"a quick click, a move at once", 50, 0, true},
+        {"a quick click, a move a second later", 50, 1000, false},
+        {"a long press, a move at once", 3000, 0, true},
+        {"a long press, a move a second later", 3000, 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulation& sim = start();
+        sim.runFor(1000);
+        const Rect before = getWindowRect(window());
+        sim.pressCaption(window());
+        sim.runFor(c.heldFor);
+        EXPECT_NE(shell().ownMoveGuard, 0);
+        sim.releaseButton();
+        sim.runFor(c.movedAfterRelease);
+        sim.moveByOtherProgram(window(), Point{before.left - 100, before.top});
+        sim.runFor(200);
+        EXPECT_EQ(getWindowRect(window()).left, c.stays ? before.left - 100 : before.left);
         sim.endSession();
         releaseInstanceLock();
     }

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -41,10 +43,19 @@ std::optional<std::string> findInPath(const std::string& program) {
 
 enum class Output { inherit, discard };
 
-// Starts a program; -1 when it cannot be found. `keepOpen` is a descriptor
-// the child keeps (the pipe Xvfb reports its display on). The child is
-// killed when the test process dies, so a crashed test leaves no server.
-pid_t spawn(const std::vector<std::string>& arguments, Output output, int keepOpen = -1) {
+struct SpawnOptions {
+    Output output = Output::inherit;
+    int keepOpen = -1;  // a descriptor the child keeps (the pipe Xvfb reports its display on)
+    // Set on top of the test's own environment.
+    std::vector<std::pair<std::string, std::string>> environment;
+    // The child leads a process group of its own, so that stopping the group
+    // stops whatever it started as well.
+    bool ownProcessGroup = false;
+};
+
+// Starts a program; -1 when it cannot be found. The child is killed when
+// the test process dies, so a crashed test leaves no server.
+pid_t spawn(const std::vector<std::string>& arguments, const SpawnOptions& options) {
     const std::optional<std::string> program = findInPath(arguments.at(0));
     if (!program) {
         return -1;
@@ -54,46 +65,78 @@ pid_t spawn(const std::vector<std::string>& arguments, Output output, int keepOp
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    // The environment is put together before the fork: the child may only
+    // make async-signal-safe calls.
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        const std::string entry = *variable;
+        const std::string name = entry.substr(0, entry.find('='));
+        const bool replaced = std::any_of(options.environment.begin(), options.environment.end(),
+                                          [&](const auto& setting) { return setting.first == name; });
+        if (!replaced) {
+            variables.push_back(entry);
+        }
+    }
+    for (const auto& [name, value] : options.environment) {
+        variables.push_back(name + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child != 0) {
         return child;
     }
     // Only async-signal-safe calls from here to exec.
+    if (options.ownProcessGroup) {
+        setpgid(0, 0);
+    }
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) {
         _exit(127);
     }
-    if (output == Output::discard) {
+    if (options.output == Output::discard) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
     }
-    if (keepOpen >= 0) {
-        fcntl(keepOpen, F_SETFD, 0);
+    if (options.keepOpen >= 0) {
+        fcntl(options.keepOpen, F_SETFD, 0);
     }
-    execv(program->c_str(), argv.data());
+    execve(program->c_str(), argv.data(), envp.data());
     _exit(127);
 }
 
-// Waits for the process to end, killing it if it outlasts the timeout.
-void stopProcess(pid_t process) {
+// True once the process has ended. It is not reaped: while it waits as a
+// zombie its number cannot be given to another process, so its process
+// group can still be signalled safely.
+bool hasEnded(pid_t process) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == process;
+}
+
+// Waits for the process to end, killing it if it outlasts the timeout, and
+// reaps it. With `group`, the whole process group it leads is stopped,
+// including what it started and what outlives it; the group is signalled
+// only before its leader is reaped.
+void stopProcess(pid_t process, bool group = false) {
     if (process <= 0) {
         return;
     }
-    kill(process, SIGTERM);
+    const pid_t target = group ? -process : process;
+    kill(target, SIGTERM);
     const auto deadline = SteadyClock::now() + stopTimeout;
-    while (waitpid(process, nullptr, WNOHANG) == 0) {
-        if (SteadyClock::now() > deadline) {
-            kill(process, SIGKILL);
-            waitpid(process, nullptr, 0);
-            return;
-        }
+    while (!hasEnded(process) && SteadyClock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
     }
+    if (group || !hasEnded(process)) {
+        kill(target, SIGKILL);
+    }
+    waitpid(process, nullptr, 0);
 }
-
-bool hasExited(pid_t process) { return waitpid(process, nullptr, WNOHANG) == process; }
 
 std::optional<Window> windowProperty(Display* display, Window window, Atom property) {
     Atom type = None;
@@ -135,10 +178,10 @@ bool hasWmState(Display* display, Window window) {
     return type == wmState;
 }
 
-// Right after it has claimed the screen, openbox may still drop a request to
-// map a window. It is ready once it has taken a window of ours under its
-// management (set WM_STATE on it); a probe window that it missed is asked
-// for again.
+// Right after it has claimed the screen, a window manager may still drop a
+// request to map a window. It is ready once it has taken a window of ours
+// under its management (set WM_STATE on it); a probe window that it missed
+// is asked for again.
 bool windowManagerTakesWindows(Display* display, SteadyClock::time_point deadline) {
     while (SteadyClock::now() < deadline) {
         const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
@@ -158,14 +201,55 @@ bool windowManagerTakesWindows(Display* display, SteadyClock::time_point deadlin
     return false;
 }
 
+// The command line of each window manager. The two GTK window managers
+// run on a session bus of their own (dbus-run-session), as they would in a
+// desktop session: xfwm4 reads its settings over it, and without one
+// either would start a bus of its own that outlives the test. Compositing
+// is off, so that what is on the screen is what the windows drew.
+std::vector<std::string> windowManagerCommand(XvfbSession::WindowManager windowManager) {
+    switch (windowManager) {
+        case XvfbSession::WindowManager::openbox:
+            return {"openbox", "--sm-disable"};
+        case XvfbSession::WindowManager::metacity:
+            return {"dbus-run-session", "--", "metacity", "--sm-disable", "--no-composite"};
+        case XvfbSession::WindowManager::xfwm4:
+            return {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
+        case XvfbSession::WindowManager::none:
+            break;
+    }
+    return {};
+}
+
+const char* packageOf(const std::string& program) {
+    return program == "dbus-run-session" ? "dbus-bin" : program.c_str();
+}
+
 }  // namespace
+
+const char* XvfbSession::name(WindowManager windowManager) {
+    switch (windowManager) {
+        case WindowManager::openbox:
+            return "openbox";
+        case WindowManager::metacity:
+            return "metacity";
+        case WindowManager::xfwm4:
+            return "xfwm4";
+        case WindowManager::none:
+            break;
+    }
+    return "none";
+}
 
 std::optional<std::string> XvfbSession::missingProgram(const Options& options) {
     if (!findInPath("Xvfb")) {
         return "Xvfb is not installed (package xvfb); this test needs its own X server";
     }
-    if (options.windowManager == WindowManager::openbox && !findInPath("openbox")) {
-        return "openbox is not installed (package openbox); this test needs a window manager";
+    // The words of the command that are not options are programs.
+    for (const std::string& word : windowManagerCommand(options.windowManager)) {
+        if (word.front() != '-' && !findInPath(word)) {
+            return word + " is not installed (package " + packageOf(word) + "); this test needs " +
+                   name(options.windowManager) + " as its window manager";
+        }
     }
     return std::nullopt;
 }
@@ -180,7 +264,7 @@ XvfbSession::XvfbSession(const Options& options) {
         return;
     }
     displayVariable_ = std::make_unique<EnvironmentVariable>("DISPLAY", display_);
-    if (options.windowManager == WindowManager::openbox && !startWindowManager()) {
+    if (options.windowManager != WindowManager::none && !startWindowManager(options.windowManager)) {
         stopAll();
     }
 }
@@ -188,7 +272,7 @@ XvfbSession::XvfbSession(const Options& options) {
 XvfbSession::~XvfbSession() { stopAll(); }
 
 void XvfbSession::stopAll() {
-    stopProcess(windowManager_);
+    stopProcess(windowManager_, true);
     windowManager_ = -1;
     stopProcess(server_);
     server_ = -1;
@@ -207,7 +291,8 @@ bool XvfbSession::startServer(const Options& options) {
         std::to_string(options.width) + "x" + std::to_string(options.height) + "x" + std::to_string(options.depth);
     server_ = spawn({"Xvfb", "-displayfd", std::to_string(pipeEnds[1]), "-screen", "0", screen, "-nolisten", "tcp",
                      "-noreset"},
-                    Output::discard, pipeEnds[1]);
+                    SpawnOptions{.output = Output::discard, .keepOpen = pipeEnds[1], .environment = {},
+                                 .ownProcessGroup = false});
     close(pipeEnds[1]);
     std::string number;
     const auto deadline = SteadyClock::now() + startTimeout;
@@ -233,8 +318,22 @@ bool XvfbSession::startServer(const Options& options) {
     return true;
 }
 
-bool XvfbSession::startWindowManager() {
-    windowManager_ = spawn({"openbox", "--sm-disable"}, Output::discard);
+bool XvfbSession::startWindowManager(WindowManager windowManager) {
+    const std::string home = windowManagerHome_.path().string();
+    SpawnOptions spawnOptions;
+    spawnOptions.output = Output::discard;
+    spawnOptions.ownProcessGroup = true;
+    spawnOptions.environment = {
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + "/config"},
+        {"XDG_CACHE_HOME", home + "/cache"},
+        {"XDG_DATA_HOME", home + "/data"},
+        // No accessibility bus, and settings kept in memory: nothing more
+        // is started than the window manager needs.
+        {"NO_AT_BRIDGE", "1"},
+        {"GSETTINGS_BACKEND", "memory"},
+    };
+    windowManager_ = spawn(windowManagerCommand(windowManager), spawnOptions);
     Display* display = XOpenDisplay(display_.c_str());
     if (!display) {
         error_ = "cannot connect to Xvfb on " + display_;
@@ -243,22 +342,21 @@ bool XvfbSession::startWindowManager() {
     bool running = false;
     const auto deadline = SteadyClock::now() + startTimeout;
     while (!(running = windowManagerRunning(display)) && SteadyClock::now() < deadline && windowManager_ > 0) {
-        if (hasExited(windowManager_)) {
-            windowManager_ = -1;
-            break;
+        if (hasEnded(windowManager_)) {
+            break;  // stopAll reaps it and stops what it started
         }
         std::this_thread::sleep_for(20ms);
     }
     running = running && windowManagerTakesWindows(display, deadline);
     XCloseDisplay(display);
     if (!running) {
-        error_ = "openbox did not become the window manager on " + display_;
+        error_ = std::string(name(windowManager)) + " did not become the window manager on " + display_;
     }
     return running;
 }
 
 int XvfbSession::run(const std::vector<std::string>& arguments) {
-    const pid_t process = spawn(arguments, Output::inherit);
+    const pid_t process = spawn(arguments, {});
     if (process <= 0) {
         return -1;
     }

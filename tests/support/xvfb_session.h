@@ -1,6 +1,7 @@
 // A private X server for one test: Xvfb on a display of its own, optionally
-// with openbox as the window manager. While the session lives, DISPLAY names
-// its server; at the end both programs are stopped and DISPLAY is restored.
+// with a window manager (openbox, metacity or xfwm4). While the session
+// lives, DISPLAY names its server; at the end the window manager, with
+// everything it started, and the server are stopped and DISPLAY is restored.
 //
 //   if (auto missing = XvfbSession::missingProgram(options)) GTEST_SKIP() << *missing;
 //   XvfbSession session(options);
@@ -8,6 +9,7 @@
 #pragma once
 
 #include "support/environment_variable.h"
+#include "support/temporary_directory.h"
 
 #include <sys/types.h>
 
@@ -20,7 +22,10 @@ namespace tickora::test {
 
 class XvfbSession {
 public:
-    enum class WindowManager { none, openbox };
+    enum class WindowManager { none, openbox, metacity, xfwm4 };
+
+    // "openbox", "metacity", "xfwm4"; "none".
+    static const char* name(WindowManager windowManager);
 
     struct Options {
         int width = 1024;
@@ -51,11 +56,14 @@ public:
 
 private:
     bool startServer(const Options& options);
-    bool startWindowManager();
+    bool startWindowManager(WindowManager windowManager);
     void stopAll();
 
     pid_t server_ = -1;
-    pid_t windowManager_ = -1;
+    pid_t windowManager_ = -1;  // also the process group of what it started
+    // The window manager's home and settings folders: whatever it keeps
+    // stays out of the person's own.
+    TemporaryDirectory windowManagerHome_;
     std::string display_;
     std::string error_;
     std::unique_ptr<EnvironmentVariable> displayVariable_;

@@ -1,0 +1,155 @@
+// The built program dragged by a person on a real X desktop, under each
+// window manager: a drag of any length ends where the button is released
+// (Lock Location puts the clock back), a drag to a screen edge neither
+// resizes, maximises nor tiles the clock, and a session of drags,
+// minimising and restoring prints nothing on standard error.
+#include "e2e/clock_home.h"
+#include "e2e/desktop_fixture.h"
+
+#include <thread>
+
+namespace tickora::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Where the pointer goes: by an offset from where it pressed, or to a
+// point on an edge of the screen (the other coordinate kept).
+enum class Target { offset, topEdge, leftEdge, rightEdge };
+
+struct DragCase {
+    const char* name;
+    Target target;
+    int dx = 0;
+    int dy = 0;
+    int steps = 0;
+    std::chrono::milliseconds duration{};
+    std::uint16_t lockLocation = 0;
+};
+
+// Test names and failure messages show the row by its name.
+void PrintTo(const DragCase& row, std::ostream* out) { *out << row.name; }
+
+// The states a window manager may put the clock into on a drag, none of
+// which it should.
+constexpr const char* resizingStates[] = {"_NET_WM_STATE_MAXIMIZED_HORZ", "_NET_WM_STATE_MAXIMIZED_VERT",
+                                          "_NET_WM_STATE_FULLSCREEN"};
+
+class DragTest : public DesktopCaseTest<DragCase> {};
+
+TEST_P(DragTest, TheClockEndsWhereTheButtonIsReleasedWithItsSizeUnchanged) {
+    ASSERT_TRUE(writeConfiguration(home(), [&](Settings& record) { record.lockLocation = row().lockLocation; }));
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    const std::optional<ScreenRect> atFirstPlace = waitForFirstStartPlace(*window);
+    ASSERT_TRUE(atFirstPlace);
+    const ScreenRect start = *atFirstPlace;
+
+    const int x = start.left + start.width / 2;
+    const int y = start.top + start.height / 2;
+    int toX = x + row().dx;
+    int toY = y + row().dy;
+    switch (row().target) {
+        case Target::offset:
+            break;
+        case Target::topEdge:
+            toY = 0;
+            break;
+        case Target::leftEdge:
+            toX = 0;
+            break;
+        case Target::rightEdge:
+            toX = screenWidth() - 1;
+            break;
+    }
+    ASSERT_TRUE(drag(x, y, toX, toY, row().steps, row().duration));
+    // Where the window manager leaves the clock: after its last move, which
+    // may put a window back inside the screen.
+    ScreenRect released = probe().screenRect(*window).value();
+    ASSERT_TRUE(eventually([&] {
+        const ScreenRect before = released;
+        std::this_thread::sleep_for(150ms);
+        released = probe().screenRect(*window).value();
+        return released == before;
+    }, 1000ms));
+
+    auto sizeKept = [&] {
+        const std::optional<ScreenRect> now = probe().screenRect(*window);
+        return now && now->width == start.width && now->height == start.height;
+    };
+    EXPECT_TRUE(sizeKept()) << released.width << "x" << released.height << " after the drag, " << start.width << "x"
+                            << start.height << " before";
+    if (row().lockLocation != 0) {
+        EXPECT_TRUE(eventually([&] { return probe().screenRect(*window) == start; }, 1000ms))
+            << "a locked clock was not put back";
+    } else {
+        // The clock followed the pointer a good part of the way: a window
+        // manager starts to move it only some steps into the drag.
+        EXPECT_GE((std::abs(released.left - start.left) + std::abs(released.top - start.top)) * 3,
+                  std::abs(toX - x) + std::abs(toY - y))
+            << "the clock went from " << start.left << "," << start.top << " only to " << released.left << ","
+            << released.top;
+        // Past the three ticks of the move guard, the place is still taken
+        // as the person's. At an edge the window manager may yet pull a
+        // clock half off the screen back onto it (xfwm4 does), but the clock
+        // never goes back to where the drag began.
+        EXPECT_TRUE(throughout(
+            [&] {
+                const std::optional<ScreenRect> now = probe().screenRect(*window);
+                return row().target == Target::offset ? now == released : now && *now != start;
+            },
+            1500ms))
+            << "the clock did not stay where it was released, " << released.left << "," << released.top
+            << "; it is at " << probe().screenRect(*window).value_or(ScreenRect{}).left << ","
+            << probe().screenRect(*window).value_or(ScreenRect{}).top;
+    }
+    for (const char* state : resizingStates) {
+        EXPECT_FALSE(probe().hasState(*window, state)) << state;
+    }
+    EXPECT_TRUE(sizeKept());
+    EXPECT_TRUE(clock.running()) << programOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, DragTest,
+    ::testing::Combine(everyWindowManager,
+                       ::testing::Values(DragCase{"Quick", Target::offset, -200, 150, 10, 300ms},
+                                         // Longer than three 200-ms ticks from the press.
+                                         DragCase{"Slow", Target::offset, -200, 150, 10, 1500ms},
+                                         DragCase{"SlowLocked", Target::offset, -200, 150, 10, 1500ms, 1},
+                                         DragCase{"ToTheTopEdge", Target::topEdge, -150, 0, 8, 1000ms},
+                                         DragCase{"ToTheLeftEdge", Target::leftEdge, 0, 200, 8, 1000ms},
+                                         DragCase{"ToTheRightEdge", Target::rightEdge, 0, 200, 8, 1000ms})),
+    caseAndWindowManagerName<DragCase>);
+
+// Qt complains on standard error of every client message it receives and
+// does not know; the clock takes in nothing that is not meant for it.
+TEST_P(DesktopTest, ASessionOfDragsMinimisingAndRestoringPrintsNothingOnStandardError) {
+    ChildProcess& clock = startClock();
+    std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    const WindowId other = otherWindow(100, 300);
+    client().activate(other);
+
+    for (const std::chrono::milliseconds duration : {200ms, 1000ms}) {
+        const ScreenRect place = probe().screenRect(*window).value();
+        const int x = place.left + place.width / 2;
+        const int y = place.top + place.height / 2;
+        ASSERT_TRUE(drag(x, y, x - 100, y + 100, 5, duration));
+    }
+    client().iconify(*window);
+    ASSERT_TRUE(eventually([&] { return !probe().viewable(*window) && probe().title(*window) == "Tickora"; }));
+    client().activate(*window);
+    ASSERT_TRUE(eventually([&] {
+        window = probe().findClient(clock.pid(), "Tickora");
+        return window && probe().viewable(*window) && probe().title(*window) != "Tickora";
+    })) << "the clock did not come back from its icon\n" << programOutput();
+    std::this_thread::sleep_for(500ms);
+
+    EXPECT_TRUE(clock.running());
+    EXPECT_EQ(clock.errorOutput(), "");
+}
+
+}  // namespace
+}  // namespace tickora::test
