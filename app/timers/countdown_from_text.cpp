@@ -17,6 +17,21 @@ std::string_view part(std::string_view text, std::size_t start, std::size_t coun
     return start < text.size() ? text.substr(start, count) : std::string_view();
 }
 
+// The position of a colon after three or more digits ("100:00"), as the
+// field shows a countdown of 100 hours or more; none otherwise.
+std::size_t colonAfterLongHours(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon < 3) {
+        return std::string_view::npos;
+    }
+    for (std::size_t position = 0; position < colon; ++position) {
+        if (text[position] < '0' || text[position] > '9') {
+            return std::string_view::npos;
+        }
+    }
+    return colon;
+}
+
 }  // namespace
 
 CountdownFrom readCountdownFrom(std::string_view text) {
@@ -30,6 +45,11 @@ CountdownFrom readCountdownFrom(std::string_view text) {
     } else if (text.size() > 1 && text[1] == ':') {
         hours = profileNumber(part(text, 0, 1));
         minutes = profileNumber(part(text, 2, 2));
+    } else if (const std::size_t colon = colonAfterLongHours(text); colon != std::string_view::npos) {
+        // Read as a number of minutes, "100:00" would become 100 minutes: the
+        // value shown for 100 hours would shrink at the next Start or OK.
+        hours = profileNumber(part(text, 0, colon));
+        minutes = profileNumber(part(text, colon + 1, 2));
     } else {
         // A plain number of minutes.
         const int value = profileNumber(text);

@@ -31,6 +31,10 @@ TEST(CountdownFromText, ReadsAndShowsAgain) {
         {"0", 0, 0, "0:00"},
         {"-5", 0, -5, "0:0-5"},        // below 10, so written with a leading 0
         {"32767", 546, 32767, "546:07"},
+        {"6000", 100, 6000, "100:00"},
+        {"100:00", 100, 6000, "100:00"},  // what is shown for 100 hours reads back as 100 hours
+        {"546:07", 546, 32767, "546:07"},
+        {"1x0:05", 0, 1, "0:01"},        // not all digits before the colon: a number of minutes
         {"33000", 0, -32536, "0:0-32536"},  // read as 16 bits: negative, refused by Start
     };
     for (const Case& c : cases) {
