@@ -332,6 +332,72 @@ DialogTemplate alarmMessageDialog() {
         }};
 }
 
+// The Timers dialog: the timer and its display at the top, Start and the
+// live count at the left, the countdown's own settings at the right.
+DialogTemplate timersDialog() {
+    namespace id = timers;
+    return DialogTemplate{
+        timersTemplate,
+        "Timers",
+        182,
+        128,
+        {
+            group(100, "&Timer", 4, 2, 66, 48),
+            radio(id::stopwatch1, "Stopwatch 1", 10, 11, 56, true),
+            radio(id::stopwatch1 + 1, "Stopwatch 2", 10, 20, 56),
+            radio(id::stopwatch1 + 2, "Countdown 1", 10, 29, 56),
+            radio(id::countdown2, "Countdown 2", 10, 38, 56),
+            group(120, "&Display", 74, 2, 104, 48),
+            checkBox(id::displayTimer, "Display Timer", 80, 11, 94),
+            checkBox(id::displayTime, "Display Time", 80, 20, 94),
+            checkBox(id::displayDate, "Display Date", 80, 29, 94),
+            checkBox(id::displaySeconds, "Display Seconds", 80, 38, 94),
+            button(id::startStop, "&Start", 4, 53, 66),
+            label("Countdown From", 76, 55, 58, id::countdownFromLabel),
+            edit(id::countdownFrom, 136, 53, 42),
+            control(121, ControlKind::blackFrame, "", 4, 70, 66, 36),
+            control(118, ControlKind::staticText, "Current Count", 6, 75, 62, labelHeight, style::centred),
+            control(id::currentCount, ControlKind::staticText, "00:00:00", 6, 90, 62, labelHeight, style::centred),
+            group(122, "Countdown Beep", 74, 67, 104, 42),
+            checkBox(id::whenFinished, "When Finished", 80, 76, 92),
+            group(124, "Pitch", 77, 87, 43, 20),
+            radio(id::pitchHi, "Hi", 79, 96, 17, true),
+            radio(id::pitchLow, "Low", 97, 96, 22),
+            group(128, "Duration", 123, 87, 53, 20),
+            radio(id::durationLong, "Long", 125, 96, 24, true),
+            radio(id::durationShort, "Short", 150, 96, 26),
+            button(platform::IDOK, "OK", 4, 111, 54, style::defaultButton),
+            button(platform::IDCANCEL, "Cancel", 64, 111, 54),
+            button(id::help, "&Help", 124, 111, 54),
+        }};
+}
+
+// The Hourly Alert Settings dialog: the sound first, then how often it plays.
+DialogTemplate hourlyAlertDialog() {
+    namespace id = hourlyAlert;
+    return DialogTemplate{
+        hourlyAlertTemplate,
+        "Hourly Alert Settings",
+        189,
+        122,
+        {
+            checkBox(id::alertOn, "&Hourly Alert", 8, 6, 90),
+            radio(id::speakerBeep, "&Speaker Beep", 8, 22, 90, true),
+            radio(id::waveFile, "&Use wave file:", 8, 36, 64),
+            control(id::fileName, ControlKind::edit, "", 74, 35, 108, fieldHeight, style::autoScroll | style::tabStop),
+            button(id::listFiles, "&List files...", 74, 50, 52),
+            button(id::playNow, "&Play now", 130, 50, 52),
+            radio(id::repeat, "&Repeat", 8, 72, 40, true),
+            edit(id::count, 50, 71, 20),
+            control(id::countSpin, ControlKind::scrollBar, "", 71, 68, 9, 18, style::vertical | style::groupStart),
+            label("times", 84, 73, 30),
+            radio(id::oncePerHour, "Repeat &once for each hour", 8, 88, 120),
+            button(platform::IDOK, "OK", 8, 104, 52, style::defaultButton),
+            button(platform::IDCANCEL, "Cancel", 68, 104, 52),
+            button(id::help, "&Help", 130, 104, 52),
+        }};
+}
+
 }  // namespace
 
 void registerDialogTemplates() {
@@ -341,6 +407,8 @@ void registerDialogTemplates() {
     platform::registerDialogTemplate(alarmSettingsDialog());
     platform::registerDialogTemplate(enhancedAlarmsDialog());
     platform::registerDialogTemplate(alarmMessageDialog());
+    platform::registerDialogTemplate(timersDialog());
+    platform::registerDialogTemplate(hourlyAlertDialog());
 }
 
 }  // namespace tickora

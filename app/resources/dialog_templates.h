@@ -9,6 +9,8 @@ inline constexpr char fileOpenTemplate[] = "DlgOpenBox";
 inline constexpr char alarmSettingsTemplate[] = "SetAlarm";
 inline constexpr char enhancedAlarmsTemplate[] = "DateOptions";
 inline constexpr char alarmMessageTemplate[] = "ShowAlarmMessage";
+inline constexpr char timersTemplate[] = "TIMERS";
+inline constexpr char hourlyAlertTemplate[] = "HourlyBeep";
 
 // "PREFERENCES"
 namespace preferences {
@@ -122,6 +124,41 @@ inline constexpr int help = 400;
 namespace alarmMessage {
 inline constexpr int note = 101;
 }  // namespace alarmMessage
+
+// "TIMERS"
+namespace timers {
+inline constexpr int stopwatch1 = 105;  // then Stopwatch 2, Countdown 1, Countdown 2: 106 to 108
+inline constexpr int countdown2 = 108;
+inline constexpr int startStop = 110;
+inline constexpr int displayTimer = 125;
+inline constexpr int displayTime = 126;
+inline constexpr int displayDate = 127;
+inline constexpr int displaySeconds = 130;
+inline constexpr int whenFinished = 123;
+inline constexpr int countdownFromLabel = 140;
+inline constexpr int countdownFrom = 141;
+inline constexpr int currentCount = 119;
+inline constexpr int pitchHi = 310;
+inline constexpr int pitchLow = 311;
+inline constexpr int durationLong = 320;
+inline constexpr int durationShort = 321;
+inline constexpr int help = 202;
+}  // namespace timers
+
+// "HourlyBeep"
+namespace hourlyAlert {
+inline constexpr int alertOn = 1000;
+inline constexpr int speakerBeep = 1001;
+inline constexpr int waveFile = 1002;
+inline constexpr int fileName = 1010;
+inline constexpr int listFiles = 1011;
+inline constexpr int playNow = 1009;
+inline constexpr int repeat = 1005;
+inline constexpr int oncePerHour = 1006;
+inline constexpr int count = 1007;
+inline constexpr int countSpin = 1004;
+inline constexpr int help = 1032;
+}  // namespace hourlyAlert
 
 // Makes every template known to the layer.
 void registerDialogTemplates();

@@ -9,7 +9,9 @@
 #include "shell/activity_word.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
+#include "timers/hourly_alert.h"
 #include "timers/timer_slots.h"
+#include "timers/timers_dialog.h"
 
 namespace tickora {
 
@@ -38,8 +40,11 @@ void clockWork(WindowHandle window) {
         secondIsFull(state.delayPhase);
     }
     const LocalTime now = localTime();
-    // The open Timers dialog is told to refresh its display from here once
-    // it is part of the program.
+    // The open Timers dialog shows its live count before the timers are
+    // brought up to date for the caption.
+    if (isWindow(timersDialog())) {
+        sendMessage(timersDialog(), showCountMessage, 0, 0);
+    }
     if (buildTimerText(window) && secondIsFull(state.timersPhase)) {
         state.captionDirty = 1;
     }
@@ -58,8 +63,7 @@ void clockWork(WindowHandle window) {
     if (state.captionDirty != 0) {
         refreshCaption(window);
     }
-    // The hourly alert (when hourlyAlertOn is 1) is checked last, here, once
-    // it is part of the program.
+    checkHourlyAlert(window);
 }
 
 // Keeps the window in front of other programs' windows, or lets it go back

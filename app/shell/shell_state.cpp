@@ -8,6 +8,7 @@
 #include "display/set_date_time.h"
 #include "display/settings.h"
 #include "shell/config_store.h"
+#include "timers/timers_dialog.h"
 
 namespace tickora {
 
@@ -29,6 +30,7 @@ void resetProgramState() {
     resetDateAdvance();
     resetAlarmSchedule();
     resetAlarmSettingsDialog();
+    resetTimersDialog();
 }
 
 }  // namespace tickora

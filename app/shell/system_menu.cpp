@@ -14,6 +14,8 @@
 #include "shell/config_store.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
+#include "timers/hourly_alert_dialog.h"
+#include "timers/timers_dialog.h"
 
 namespace tickora {
 
@@ -62,9 +64,8 @@ void showAbout(WindowHandle window) {
 }
 
 // Each command that opens a dialog keeps displayActive at 0 while the
-// dialog is up, so the housekeeping leaves the window alone. The dialogs
-// themselves join the program with their own features; the marked places
-// below are where each one runs modally, owned by the clock window.
+// dialog is up, so the housekeeping leaves the window alone. Each dialog
+// runs modally, owned by the clock window.
 
 void runPreferences(WindowHandle window) {
     shell().displayActive = 0;
@@ -93,7 +94,7 @@ void runAlarms(WindowHandle window) {
 
 void runHourlyAlert(WindowHandle window) {
     shell().displayActive = 0;
-    // Dialog "HourlyBeep" runs here.
+    dialogBox(hourlyAlertTemplate, window, HOURLYBEEP);
     const MenuHandle menu = getSystemMenu(window);
     checkMenuItem(menu, hourlyAlertCommand, MF_BYCOMMAND | (settings().hourlyAlertOn != 0 ? MF_CHECKED : 0));
     shell().displayActive = 1;
@@ -102,7 +103,9 @@ void runHourlyAlert(WindowHandle window) {
 
 void runTimers(WindowHandle window) {
     shell().displayActive = 0;
-    // Dialog "TIMERS" runs here.
+    dialogBox(timersTemplate, window, TIMERS);
+    // However the dialog ended, the tick must not write to it any more.
+    timersDialog() = noTimersDialog;
     sendMessage(window, WM_SYSCOMMAND, relayoutCommand, 0);
     shell().displayActive = 1;
 }

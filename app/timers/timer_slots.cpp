@@ -1,7 +1,9 @@
 #include "timers/timer_slots.h"
 
 #include "platform/clock.h"
+#include "timers/speaker_tones.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tickora {
@@ -12,7 +14,11 @@ bool isCountdown(std::size_t index) { return index >= firstCountdown; }
 // Splits whole seconds into the shown hours, minutes and seconds. The hours
 // are kept in 8 bits, and a count of 255 shows as 0 like 256 does.
 void splitShownValue(TimerSlot& slot, std::int64_t total) {
-    const auto seconds = static_cast<std::uint32_t>(total);  // a negative total reads as a large count
+    // A stopwatch started before the clock was set back has a start in the
+    // future: it shows 0 until the clock catches up, never a wrapped count.
+    // The 64-bit total is cut to 32 bits only after that, which is far more
+    // than the 8-bit hours ever show.
+    const auto seconds = static_cast<std::uint32_t>(std::max<std::int64_t>(total, 0) & 0xFFFFFFFF);
     slot.seconds = static_cast<std::uint8_t>(seconds % 60);
     std::uint32_t minutes = seconds / 60;
     std::uint32_t hours = 0;
@@ -28,11 +34,17 @@ void splitShownValue(TimerSlot& slot, std::int64_t total) {
 void finishCountdown(platform::WindowHandle owner, std::size_t index) {
     TimerSlot& slot = timerSlots()[index];
     slot.running = 0;  // first, so the countdown is reported once
-    // The end-of-countdown beep series (when beepWhenFinished is set) is
-    // queued here once the speaker tones are part of the program.
+    const bool beeping = slot.beepWhenFinished != 0;
+    if (beeping) {
+        queueBeepSeries(countdownBeepPitch(slot.beepPitch), countdownBeepLength(slot.beepDuration));
+    }
     char text[40];
     std::snprintf(text, sizeof text, "Countdown timer %d finished.", static_cast<int>(index - 1));
     platform::messageBox(owner, text, "Tickora", platform::MB_OK | platform::MB_ICONINFORMATION);
+    // Closing the box silences whatever is left of the series.
+    if (beeping) {
+        endBeepSeries();
+    }
 }
 
 void appendTwoDigits(std::string& text, unsigned value) {

@@ -5,6 +5,7 @@
 #include "chooser/file_chooser.h"
 #include "display/date_time_text.h"
 #include "display/preferences_dialog.h"
+#include "timers/countdown_from_text.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const DelayTime delay = readDelayEntry(text.substr(0, 79));
     (void)delay;
+    // A "Countdown From" value that reads back shows again as itself.
+    const CountdownFrom countdown = readCountdownFrom(text);
+    if (countdown.hours >= 0 && countdown.totalMinutes >= countdown.hours * 60 &&
+        countdown.totalMinutes - countdown.hours * 60 < 60) {
+        const CountdownFrom again = readCountdownFrom(countdownFromText(countdown.hours, countdown.totalMinutes));
+        if (again.hours != countdown.hours || again.totalMinutes != countdown.totalMinutes) {
+            std::abort();
+        }
+    }
     const PatternPlace place = splitPatternPlace(text);
     if (place.directory.empty() || place.directory.size() > text.size() + 1) {
         std::abort();
