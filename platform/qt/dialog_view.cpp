@@ -516,6 +516,10 @@ void DialogWidget::show() {
 void DialogWidget::hide() {
     QWidget::hide();
     deleteLater();
+    // A dialog opened over another gives the keys back to it.
+    if (owner_ && owner_->windowType() == Qt::Dialog) {
+        owner_->activateWindow();
+    }
 }
 
 void DialogWidget::controlChanged(int index) {

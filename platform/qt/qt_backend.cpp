@@ -432,6 +432,11 @@ void QtBackend::closeMessageBox(MessageBoxState& state) {
         box->hide();
         box->deleteLater();
         pendingDeletes_ = true;
+        // The dialog the box was over takes the keys again, as it did before
+        // the box; the clock window itself never takes the focus this way.
+        if (const auto owner = dialogs_.find(state.owner); owner != dialogs_.end()) {
+            owner->second->activateWindow();
+        }
     }
 }
 

@@ -14,28 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-class AlarmsOnTheDesktopTest : public DesktopTest {
-protected:
-    std::optional<WindowId> waitForTitled(const std::string& title, std::chrono::milliseconds timeout) {
-        std::optional<WindowId> found;
-        eventually([&] {
-            for (const WindowId window : probe().clients()) {
-                if (probe().title(window) == title && probe().viewable(window)) {
-                    found = window;
-                    return true;
-                }
-            }
-            return false;
-        }, timeout);
-        return found;
-    }
-    static void type(const std::string& text) { xdotool({"type", "--delay", "30", text}); }
-    static void keys(const std::vector<std::string>& names) {
-        for (const std::string& name : names) {
-            xdotool({"key", "--delay", "40", name});
-        }
-    }
-};
+class AlarmsOnTheDesktopTest : public DesktopTest {};
 
 TEST_P(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
     ASSERT_TRUE(writeConfiguration(home(), [](Settings&) {}, [](AlarmTable& table) {
@@ -51,7 +30,7 @@ TEST_P(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
     startClockAt("1994-07-07 15:04:57");
     ChildProcess& clock = startClock();
     ASSERT_TRUE(waitForClock(clock)) << programOutput();
-    const std::optional<WindowId> message = waitForTitled("Alarm 3 - 15:05  (One Date)", 8000ms);
+    const std::optional<WindowId> message = waitForTitled("Alarm 3 - 15:05  (One Date)", std::nullopt, 8000ms);
     ASSERT_TRUE(message) << "no alarm message\n" << programOutput();
     EXPECT_EQ(probe().screenRect(*message).value_or(ScreenRect{}).left >= 20, true);
     const std::optional<WindowPixels> pixels = probe().capture(*message);
@@ -94,12 +73,8 @@ TEST_P(AlarmsOnTheDesktopTest, AnAlarmSetByKeyboardGoesOff) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
-    ASSERT_TRUE(clickAt(*window, 3, 3, 1));
-    ASSERT_TRUE(eventually([&] { return !probe().viewablePopups().empty(); }, 2000ms));
-    keys({"l"});
-    const std::optional<WindowId> dialog = waitForTitled("Alarm Settings", 5000ms);
+    const std::optional<WindowId> dialog = openFromSystemMenu(*window, "l", "Alarm Settings");
     ASSERT_TRUE(dialog) << programOutput();
-    ASSERT_TRUE(eventually([&] { return probe().activeWindow() == dialog; }, 3000ms));
     // The number field has the focus with its text selected.
     type("2");
     keys({"alt+t"});
@@ -109,7 +84,7 @@ TEST_P(AlarmsOnTheDesktopTest, AnAlarmSetByKeyboardGoesOff) {
     type("Tea");
     keys({"Return"});
     EXPECT_TRUE(eventually([&] { return !probe().viewable(*dialog); }, 2000ms)) << programOutput();
-    const std::optional<WindowId> message = waitForTitled("Alarm 2 - 15:05  (One Date)", 30000ms);
+    const std::optional<WindowId> message = waitForTitled("Alarm 2 - 15:05  (One Date)", std::nullopt, 30000ms);
     ASSERT_TRUE(message) << programOutput();
     keys({"Return"});
 }

@@ -35,13 +35,6 @@ protected:
         return window;
     }
 
-    static void keys(const std::vector<std::string>& names) {
-        for (const std::string& name : names) {
-            xdotool({"key", "--delay", "40", name});
-        }
-    }
-    static void type(const std::string& text) { xdotool({"type", "--delay", "30", text}); }
-
     // The chooser's answer once it has ended.
     std::string answerOf(ChildProcess& chooser) {
         if (!chooser.waitForExit(5s)) {

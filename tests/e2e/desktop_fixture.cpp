@@ -160,6 +160,72 @@ bool DesktopFixture::drag(int x, int y, int toX, int toY, int steps, std::chrono
     return xdotool(command);
 }
 
+void DesktopFixture::keys(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        xdotool({"key", "--delay", "40", name});
+    }
+}
+
+void DesktopFixture::type(const std::string& text) { xdotool({"type", "--delay", "30", text}); }
+
+std::optional<DesktopFixture::WindowId> DesktopFixture::waitForTitled(const std::string& title,
+                                                                      std::optional<WindowId> except,
+                                                                      std::chrono::milliseconds timeout) {
+    std::optional<WindowId> found;
+    eventually([&] {
+        for (const WindowId window : probe_->clients()) {
+            if (window != except && probe_->title(window) == title && probe_->viewable(window)) {
+                found = window;
+                return true;
+            }
+        }
+        return false;
+    }, timeout);
+    return found;
+}
+
+std::optional<DesktopFixture::WindowId> DesktopFixture::openFromSystemMenu(WindowId clock, const char* letter,
+                                                                           const std::string& caption) {
+    using namespace std::chrono_literals;
+    bool menuOpen = false;
+    for (int attempt = 0; attempt < 3 && !menuOpen; ++attempt) {
+        if (!clickAt(clock, 3, 3, 1)) {
+            ADD_FAILURE() << "xdotool could not click";
+            return std::nullopt;
+        }
+        menuOpen = eventually([&] { return !probe_->viewablePopups().empty(); }, 1500ms);
+    }
+    if (!menuOpen) {
+        ADD_FAILURE() << "the system menu did not open";
+        return std::nullopt;
+    }
+    xdotool({"key", letter});
+    const std::optional<WindowId> dialog = waitForTitled(caption);
+    if (!dialog) {
+        ADD_FAILURE() << "no window titled " << caption;
+        return std::nullopt;
+    }
+    if (!eventually([&] { return probe_->activeWindow() == dialog; }, 3000ms)) {
+        ADD_FAILURE() << "the dialog did not get the focus; the active window is "
+                      << probe_->activeWindow().value_or(0);
+        return std::nullopt;
+    }
+    if (!eventually([&] { return drawn(*dialog); }, 2000ms)) {
+        ADD_FAILURE() << "the dialog was not drawn";
+        return std::nullopt;
+    }
+    return dialog;
+}
+
+bool DesktopFixture::drawn(WindowId window) {
+    const std::optional<WindowPixels> pixels = probe_->capture(window);
+    if (!pixels || pixels->pixels.empty()) {
+        return false;
+    }
+    const Rgb first = pixels->pixels.front();
+    return pixels->count(first, 0, 0, pixels->width, pixels->height) < pixels->width * pixels->height;
+}
+
 std::string DesktopFixture::programOutput() const {
     std::string output;
     for (const auto& process : processes_) {

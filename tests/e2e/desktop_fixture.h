@@ -89,6 +89,21 @@ protected:
     static std::string windowArgument(WindowId window) { return std::to_string(window); }
     // Clicks a mouse button (1 left, 3 right) once or more at a point of the window.
     static bool clickAt(WindowId window, int x, int y, int button, int clicks = 1);
+    // Keys (xdotool names, "alt+t") and text typed to the window that has the focus.
+    static void keys(const std::vector<std::string>& names);
+    static void type(const std::string& text);
+
+    // A managed window titled `title`, other than `except`, once it is on the
+    // screen; nothing when none came within the time.
+    std::optional<WindowId> waitForTitled(const std::string& title, std::optional<WindowId> except = std::nullopt,
+                                          std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    // Opens the clock's system menu with a click on its system box and
+    // chooses an item by its underlined letter; the dialog titled `caption`
+    // that opens, once it has the focus (keys go where the focus is). A click
+    // the clock was not ready for is made again, as a person would.
+    std::optional<WindowId> openFromSystemMenu(WindowId clock, const char* letter, const std::string& caption);
+    // True when the window shows more than one colour: it was drawn.
+    bool drawn(WindowId window);
     // Presses the left button at the screen point (x, y), moves the pointer
     // to (toX, toY) in even steps over the duration, and releases the button
     // there.

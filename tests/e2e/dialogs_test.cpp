@@ -11,68 +11,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class DialogsOnTheDesktopTest : public DesktopTest {
-protected:
-    // A window of the clock's titled `title`, other than `except`, once it
-    // is on the screen.
-    std::optional<WindowId> waitForTitled(const std::string& title, std::optional<WindowId> except = std::nullopt) {
-        std::optional<WindowId> found;
-        eventually([&] {
-            for (const WindowId window : probe().clients()) {
-                if (window != except && probe().title(window) == title && probe().viewable(window)) {
-                    found = window;
-                    return true;
-                }
-            }
-            return false;
-        }, 5000ms);
-        return found;
-    }
-
-    // Opens the system menu with a click on the system box and chooses the
-    // item by its underlined letter; the dialog that opens.
-    std::optional<WindowId> openByMenuLetter(WindowId clock, const char* letter, const std::string& caption) {
-        if (!clickAt(clock, 3, 3, 1)) {
-            return std::nullopt;
-        }
-        if (!eventually([&] { return !probe().viewablePopups().empty(); }, 2000ms)) {
-            return std::nullopt;
-        }
-        xdotool({"key", letter});
-        const std::optional<WindowId> dialog = waitForTitled(caption);
-        // Keys go where the focus is: wait until the dialog has it.
-        if (dialog && !eventually([&] { return probe().activeWindow() == dialog; }, 3000ms)) {
-            return std::nullopt;
-        }
-        return dialog;
-    }
-
-    // Keys to the window that has the focus, one after another.
-    static void keys(const std::vector<std::string>& names) {
-        for (const std::string& name : names) {
-            xdotool({"key", "--delay", "40", name});
-        }
-    }
-    static void type(const std::string& text) { xdotool({"type", "--delay", "30", text}); }
-
-    // True when the window shows more than one colour: it was drawn.
-    bool drawn(WindowId window) {
-        const std::optional<WindowPixels> pixels = probe().capture(window);
-        if (!pixels || pixels->pixels.empty()) {
-            return false;
-        }
-        const Rgb first = pixels->pixels.front();
-        return pixels->count(first, 0, 0, pixels->width, pixels->height) < pixels->width * pixels->height;
-    }
-};
+class DialogsOnTheDesktopTest : public DesktopTest {};
 
 TEST_P(DialogsOnTheDesktopTest, SetTheTimeAndDateByKeyboard) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
-    const std::optional<WindowId> dialog = openByMenuLetter(*window, "s", "Time and Date");
+    const std::optional<WindowId> dialog = openFromSystemMenu(*window, "s", "Time and Date");
     ASSERT_TRUE(dialog) << "no Time and Date dialog\n" << programOutput();
-    EXPECT_TRUE(eventually([&] { return drawn(*dialog); }, 2000ms));
 
     // Alt+T to the time, Alt+D to the date: each field's text is selected,
     // so typing replaces it. The time form is PM (the clock started at 15:04).
@@ -91,7 +37,7 @@ TEST_P(DialogsOnTheDesktopTest, ARefusedDateShowsTheErrorAndTheDialogStays) {
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
     const std::string caption = probe().title(*window);
-    const std::optional<WindowId> dialog = openByMenuLetter(*window, "s", "Time and Date");
+    const std::optional<WindowId> dialog = openFromSystemMenu(*window, "s", "Time and Date");
     ASSERT_TRUE(dialog) << programOutput();
 
     keys({"alt+d"});
@@ -116,9 +62,8 @@ TEST_P(DialogsOnTheDesktopTest, PreferencesChangeTheCaption) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
-    const std::optional<WindowId> dialog = openByMenuLetter(*window, "p", "Preferences");
+    const std::optional<WindowId> dialog = openFromSystemMenu(*window, "p", "Preferences");
     ASSERT_TRUE(dialog) << programOutput();
-    EXPECT_TRUE(eventually([&] { return drawn(*dialog); }, 2000ms));
 
     // The first tab stop is the time list: Down picks "15:00" there.
     keys({"Down", "Return"});

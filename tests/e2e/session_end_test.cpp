@@ -18,23 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr char saveError[] = "Error W1010: Unable to save Tickora configuration file";
 
-// A message window of the clock: a managed window titled "Tickora" (the
-// clock's own title is its caption), other than the clock.
-std::optional<DesktopProbe::WindowId> waitForBox(DesktopProbe& probe,
-                                                 std::optional<DesktopProbe::WindowId> clock = std::nullopt) {
-    std::optional<DesktopProbe::WindowId> box;
-    const bool shown = eventually([&] {
-        for (const DesktopProbe::WindowId window : probe.clients()) {
-            if (window != clock && probe.title(window) == "Tickora" && probe.viewable(window)) {
-                box = window;
-                return true;
-            }
-        }
-        return false;
-    }, 5000ms);
-    return shown ? box : std::nullopt;
-}
-
 struct SignalCase {
     const char* name;
     int signal;
@@ -54,7 +37,7 @@ TEST_P(SignalAfterFailedSaveTest, EndsAtOnceAndCleanly) {
     ChildProcess& clock = startClock();
     // The save error comes from the window's creation, before the clock is
     // shown.
-    const std::optional<WindowId> box = waitForBox(probe());
+    const std::optional<WindowId> box = waitForTitled("Tickora");
     ASSERT_TRUE(box) << "no save error shown\n" << programOutput();
     if (row().answerTheBoxFirst) {
         xdotool({"key", "--window", windowArgument(*box), "Return"});
@@ -82,7 +65,7 @@ TEST_P(DesktopTest, ARefusedSecondStartEndsOnASignal) {
     ChildProcess& first = startClock();
     ASSERT_TRUE(waitForClock(first)) << programOutput();
     ChildProcess& second = startClock();
-    ASSERT_TRUE(waitForBox(probe())) << "no message of the second start\n" << programOutput();
+    ASSERT_TRUE(waitForTitled("Tickora")) << "no message of the second start\n" << programOutput();
 
     second.sendSignal(SIGTERM);
     const std::optional<ExitStatus> ended = second.waitForExit(1500ms);
@@ -98,7 +81,7 @@ TEST_P(DesktopTest, OneClockPerFolderWhenTheLockFileCannotBeMade) {
     ChildProcess& first = startClock();
     ASSERT_TRUE(waitForClock(first)) << programOutput();
     ChildProcess& second = startClock();
-    const std::optional<WindowId> box = waitForBox(probe());
+    const std::optional<WindowId> box = waitForTitled("Tickora");
     ASSERT_TRUE(box) << "the second clock started\n" << programOutput();
     EXPECT_TRUE(second.running());
     xdotool({"key", "--window", windowArgument(*box), "Return"});
