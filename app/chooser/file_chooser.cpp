@@ -20,7 +20,7 @@ constexpr std::size_t chooserTextSize = 128;
 // The state of the open chooser; one at a time, the dialog being modal.
 struct ChooserState {
     std::string name;      // the name worked on; at the end the full path chosen
-    std::string spec;      // the pattern list
+    std::string patternList;  // the patterns, ";" between them
     std::string title;
     std::uint16_t options = 0;
     std::uint16_t openMode = 0;
@@ -73,8 +73,8 @@ std::string listDirectory(WindowHandle dialog, std::string_view patternList) {
     return place.patterns;
 }
 
-void showSpecInEdit(WindowHandle dialog) {
-    setDlgItemText(dialog, id::name, hasOption(chooserOption::emptyEdit) ? std::string() : chooser().spec);
+void showPatternsInEdit(WindowHandle dialog) {
+    setDlgItemText(dialog, id::name, hasOption(chooserOption::emptyEdit) ? std::string() : chooser().patternList);
 }
 
 LResult onInitDialog(WindowHandle dialog) {
@@ -93,12 +93,12 @@ LResult onInitDialog(WindowHandle dialog) {
         const Rect size = dialogSize(dialog);
         setDialogSize(dialog, dlgItemRect(dialog, id::widthMarker).left, size.height());
     }
-    listDirectory(dialog, state.spec);
+    listDirectory(dialog, state.patternList);
     if (hasOption(chooserOption::saveButton) && !state.name.empty()) {
         setDlgItemText(dialog, id::name, state.name);
         selectListEntry(dialog, id::files, findListEntry(dialog, id::files, state.name));
     } else {
-        showSpecInEdit(dialog);
+        showPatternsInEdit(dialog);
     }
     setEditSelection(dialog, id::name, 0, -1);
     return 1;
@@ -127,17 +127,17 @@ LResult onOk(WindowHandle dialog) {
         state.name.pop_back();
     }
     if (!state.name.empty() && changeDirectory(state.name)) {
-        state.name = state.spec;  // the same patterns, in the new directory
+        state.name = state.patternList;  // the same patterns, in the new directory
     }
     if (state.name.find_first_of("*?") != std::string::npos) {
-        state.spec = cut(listDirectory(dialog, state.name), chooserTextSize - 1);
-        showSpecInEdit(dialog);
+        state.patternList = cut(listDirectory(dialog, state.name), chooserTextSize - 1);
+        showPatternsInEdit(dialog);
         // Selected, as at the opening, so the next name typed replaces it.
         setEditSelection(dialog, id::name, 0, -1);
         return 1;
     }
     // Names are taken as typed: this system tells upper from lower case.
-    const std::optional<std::string> found = findExistingFile(withDefaultExtension(state.name, state.spec));
+    const std::optional<std::string> found = findExistingFile(withDefaultExtension(state.name, state.patternList));
     if (found && found->size() <= chooserNameLimit) {
         state.name = *found;
         endDialog(dialog, 1);
@@ -242,7 +242,7 @@ int chooseFile(WindowHandle owner, std::string_view title, std::uint32_t options
                std::string& name) {
     ChooserState& state = chooser();
     state.name = cut(name, chooserTextSize - 1);
-    state.spec = cut(pattern, chooserTextSize - 1);
+    state.patternList = cut(pattern, chooserTextSize - 1);
     state.title = std::string(title);
     state.options = static_cast<std::uint16_t>(optionsAndMode >> 16);
     state.openMode = static_cast<std::uint16_t>(optionsAndMode & 0xFFFF);
