@@ -13,6 +13,13 @@ using namespace platform;
 
 using OtherWindow = Simulation::OtherWindow;
 
+// Sized 0 x 0. The library moves the window to 0, 0 as well, but the clock's
+// Anti-Cascade then puts the empty window back at its own corner.
+bool outOfSight(WindowHandle window) {
+    const Rect place = getWindowRect(window);
+    return place.width() == 0 && place.height() == 0;
+}
+
 class CheckSaverTest : public ProgramTest {
 protected:
     void SetUp() override {
@@ -71,7 +78,7 @@ TEST_P(CheckSaverTableTest, SeenHidesOnceAndTheSavedRectangleComesBackExactly) {
     simulation().activateForeignWindow(c.active >= 0 ? handles[static_cast<std::size_t>(c.active)] : noWindow);
 
     EXPECT_EQ(check(), c.seen ? 1 : 0);
-    EXPECT_EQ(getWindowRect(window()) == (Rect{0, 0, 0, 0}), c.seen);
+    EXPECT_EQ(outOfSight(window()), c.seen);
     // Later calls while it runs neither take the rectangle again nor move.
     simulation().moveByOtherProgram(window(), Point{10, 10});
     const Rect whileRunning = getWindowRect(window());
@@ -135,7 +142,7 @@ TEST_F(CheckSaverTest, AWrongGuardChangesNothingEvenWhileAScreenSaverRuns) {
     ASSERT_EQ(check(), 1);
     simulation().removeForeignWindow(saver);
     EXPECT_EQ(check(0), 0);
-    EXPECT_EQ(getWindowRect(window()), (Rect{0, 0, 0, 0}));  // not restored either
+    EXPECT_TRUE(outOfSight(window()));  // not restored either
     EXPECT_EQ(check(), 0);
     EXPECT_EQ(getWindowRect(window()), shown_);
 }

@@ -16,7 +16,12 @@ using ScreenSaverTest = ProgramTest;
 
 constexpr std::int64_t tickStep = 100;  // finer than either timer
 
-bool outOfSight(WindowHandle window) { return getWindowRect(window).width() == 0; }
+// Sized 0 x 0. The window is moved to 0, 0 as well, but Anti-Cascade (on by
+// default) then puts the empty window back at the clock's corner.
+bool outOfSight(WindowHandle window) {
+    const Rect place = getWindowRect(window);
+    return place.width() == 0 && place.height() == 0;
+}
 
 // Runs in small steps until the clock is out of sight (or back in sight
 // when `wanted` is false); the virtual time it happened, or nothing.
@@ -34,11 +39,13 @@ std::optional<std::int64_t> runUntilHidden(Simulation& sim, WindowHandle window,
 // The program in Delay mode with this Delay time and seconds shown.
 class DelayModeTest : public ProgramTest {
 protected:
-    Simulation& startDelay(std::int16_t delaySeconds) {
+    // Without Anti-Cascade the clock stays where another program puts it.
+    Simulation& startDelay(std::int16_t delaySeconds, std::uint16_t antiCascade = 1) {
         writeConfiguration([&](Settings& record) {
             record.saverMode = SaverMode::delay;
             record.saverDelaySeconds = delaySeconds;
             record.showSeconds = 1;
+            record.antiCascade = antiCascade;
         });
         Simulation& sim = start();
         sim.runFor(1000);
@@ -63,7 +70,7 @@ TEST_F(DelayModeTest, HidesAtTheFirstTestAboveTheDelayTimeAndStaysHiddenWithoutI
     ASSERT_TRUE(hiddenAt);
     EXPECT_GE(*hiddenAt - lastInput, 297'000);
     EXPECT_LE(*hiddenAt - lastInput, 298'000);
-    EXPECT_EQ(getWindowRect(window()), (Rect{0, 0, 0, 0}));
+    EXPECT_TRUE(outOfSight(window()));
     EXPECT_EQ(shell().hiddenByDelay, 1);
     EXPECT_EQ(CURRENTSAVERSECONDS.load(), 2);
 
@@ -80,7 +87,7 @@ TEST_F(DelayModeTest, OnePixelOfMouseMovementBringsTheClockBackAtTheNextTick) {
     // rectangle's left is 0.
     for (const Point place : {Point{600, 40}, Point{0, 40}}) {
         SCOPED_TRACE(place.x);
-        Simulation& sim = startDelay(5);
+        Simulation& sim = startDelay(5, 0);
         sim.moveByOtherProgram(window(), place);
         const Rect shown = getWindowRect(window());
         ASSERT_EQ(shown.left, place.x);
