@@ -51,6 +51,7 @@ constexpr std::uint32_t iconicState = 3;
 // What the picture listens to on the root and on the windows it walks.
 constexpr std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
 constexpr std::uint32_t walkedEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+constexpr std::uint32_t clientEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
 // The state byte of a screen-saver notify event: off, on, cycle.
 constexpr std::size_t saverStateByte = 1;
 constexpr std::uint8_t saverStateOff = 0;
@@ -105,6 +106,9 @@ std::vector<ClientWindow> clientsUnder(Connection& connection, const std::vector
             const std::optional<Property> wmClass = connection.takeProperty(classes[index]);
             const Reply<xcb_query_tree_reply_t> tree = connection.takeTree(trees[index]);
             if (wmClass) {
+                // What happens inside a client is its own business: only
+                // its properties are followed from here on.
+                selectEvents(connection, level[index].window, clientEvents);
                 found.push_back({level[index].window, level[index].top, classPart(wmClass->bytes), false, false});
             } else if (tree) {
                 for (xcb_window_t child : childrenOf(*tree)) {
