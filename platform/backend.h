@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tickora::platform {
@@ -153,8 +154,18 @@ public:
 
     // Windows of other programs, by class name; the handle carries
     // foreignWindowBit.
-    virtual WindowHandle findForeignWindow(const std::string& className) = 0;
+    virtual WindowHandle findForeignWindow(std::string_view className) = 0;
     virtual void sendForeignSystemCommand(WindowHandle window, std::uintptr_t command) = 0;
+    // The desktop's active window (one of ours keeps our handle).
+    virtual WindowHandle foreignActiveWindow() = 0;
+    virtual std::string foreignClassName(WindowHandle window) = 0;
+    virtual bool foreignMaximized(WindowHandle window) = 0;
+    virtual bool foreignMinimized(WindowHandle window) = 0;
+    // The top-level window at the point (one of ours keeps our handle).
+    virtual WindowHandle foreignWindowAt(Point point) = 0;
+    virtual std::optional<Rect> foreignWindowRect(WindowHandle window) = 0;
+    virtual bool fillForeignBlack(WindowHandle window, const Rect& rect) = 0;
+    virtual bool screenSaverRunning() = 0;
 
     // Opens a document (a help page) in the desktop's viewer for it.
     virtual bool openDocument(const std::string& path) = 0;

@@ -93,7 +93,7 @@ WindowHandle findWindow(std::string_view className) {
             return handle;
         }
     }
-    return backend().findForeignWindow(std::string(className));
+    return backend().findForeignWindow(className);
 }
 
 void reportKey(WindowHandle window, std::uintptr_t virtualKey, bool down, char32_t character) {

@@ -44,7 +44,12 @@ struct Simulation::Shared {
     std::vector<ShownBox> boxes;
     std::vector<MessageBoxState*> openBoxes;
     std::vector<std::string> documents;
-    std::vector<std::string> foreignClasses;
+    // Other programs' windows by handle index, bottom first; a removed one
+    // stays as a gap so that handles keep their meaning.
+    std::vector<std::optional<Simulation::OtherWindow>> foreignWindows;
+    WindowHandle foreignActive = noWindow;
+    bool screenSaverRunning = false;
+    std::vector<Simulation::BlackFill> blackFills;
     std::vector<std::pair<std::string, std::uintptr_t>> foreignCommands;
     std::map<WindowHandle, int> raises;
     std::map<WindowHandle, bool> flashed;
@@ -242,24 +247,74 @@ public:
     }
     void closeMenu(MenuState&) override {}
 
-    WindowHandle findForeignWindow(const std::string& className) override {
-        const auto& classes = shared_->foreignClasses;
-        const auto found = std::find(classes.begin(), classes.end(), className);
-        return found == classes.end() ? noWindow
-                                      : foreignWindowBit | static_cast<WindowHandle>(found - classes.begin());
+    WindowHandle findForeignWindow(std::string_view className) override {
+        const auto& windows = shared_->foreignWindows;
+        for (std::size_t index = windows.size(); index-- > 0;) {
+            if (windows[index] && windows[index]->className == className) {
+                return foreignWindowBit | static_cast<WindowHandle>(index);
+            }
+        }
+        return noWindow;
     }
     void sendForeignSystemCommand(WindowHandle window, std::uintptr_t command) override {
-        const std::size_t index = window & ~foreignWindowBit;
-        if (index < shared_->foreignClasses.size()) {
-            shared_->foreignCommands.emplace_back(shared_->foreignClasses[index], command);
+        if (const Simulation::OtherWindow* other = foreign(window)) {
+            shared_->foreignCommands.emplace_back(other->className, command);
         }
     }
+    WindowHandle foreignActiveWindow() override {
+        return foreign(shared_->foreignActive) ? shared_->foreignActive : getActiveWindow();
+    }
+    std::string foreignClassName(WindowHandle window) override {
+        const Simulation::OtherWindow* other = foreign(window);
+        return other ? other->className : std::string();
+    }
+    bool foreignMaximized(WindowHandle window) override {
+        const Simulation::OtherWindow* other = foreign(window);
+        return other && other->maximized;
+    }
+    bool foreignMinimized(WindowHandle window) override {
+        const Simulation::OtherWindow* other = foreign(window);
+        return other && other->minimized;
+    }
+    // Other programs' windows lie above the program's own here.
+    WindowHandle foreignWindowAt(Point point) override {
+        const auto& windows = shared_->foreignWindows;
+        for (std::size_t index = windows.size(); index-- > 0;) {
+            const auto& other = windows[index];
+            if (other && !other->minimized && point.x >= other->rect.left && point.x < other->rect.right &&
+                point.y >= other->rect.top && point.y < other->rect.bottom) {
+                return foreignWindowBit | static_cast<WindowHandle>(index);
+            }
+        }
+        return noWindow;
+    }
+    std::optional<Rect> foreignWindowRect(WindowHandle window) override {
+        const Simulation::OtherWindow* other = foreign(window);
+        return other ? std::optional<Rect>(other->rect) : std::nullopt;
+    }
+    bool fillForeignBlack(WindowHandle window, const Rect& rect) override {
+        if (!foreign(window)) {
+            return false;
+        }
+        shared_->blackFills.push_back({window, rect});
+        return true;
+    }
+    bool screenSaverRunning() override { return shared_->screenSaverRunning; }
     bool openDocument(const std::string& path) override {
         shared_->documents.push_back(path);
         return true;
     }
 
 private:
+    const Simulation::OtherWindow* foreign(WindowHandle window) const {
+        const std::size_t index = window & ~foreignWindowBit;
+        if (!(window & foreignWindowBit) || index >= shared_->foreignWindows.size() ||
+            !shared_->foreignWindows[index]) {
+            return nullptr;
+        }
+        return &*shared_->foreignWindows[index];
+    }
+
     std::shared_ptr<Shared> shared_;
 };
 
@@ -489,7 +544,21 @@ void Simulation::endSession() {
     act([] { reportEndSession(); });
 }
 
-void Simulation::addForeignWindow(const std::string& className) { shared_->foreignClasses.push_back(className); }
+WindowHandle Simulation::addForeignWindow(const OtherWindow& window) {
+    shared_->foreignWindows.emplace_back(window);
+    return foreignWindowBit | static_cast<WindowHandle>(shared_->foreignWindows.size() - 1);
+}
+
+void Simulation::removeForeignWindow(WindowHandle window) {
+    const std::size_t index = window & ~foreignWindowBit;
+    if (index < shared_->foreignWindows.size()) {
+        shared_->foreignWindows[index].reset();
+    }
+}
+
+void Simulation::activateForeignWindow(WindowHandle window) { shared_->foreignActive = window; }
+void Simulation::setScreenSaverRunning(bool running) { shared_->screenSaverRunning = running; }
+const std::vector<Simulation::BlackFill>& Simulation::blackFills() const { return shared_->blackFills; }
 
 void Simulation::answerClockSettingWith(SetClockResult answer) { shared_->clockAnswer = answer; }
 int Simulation::synchronisationSwitchedOff() const { return shared_->synchronisationSwitchedOff; }

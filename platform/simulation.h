@@ -98,8 +98,26 @@ public:
     void moveByOtherProgram(WindowHandle window, Point topLeft);
     void endSession();
 
-    // The desktop around the program.
-    void addForeignWindow(const std::string& className);
+    // The desktop around the program: windows of other programs, each put
+    // on top of the others as it is added, and the desktop's screen saver.
+    struct OtherWindow {
+        std::string className;
+        Rect rect{100, 100, 400, 300};
+        bool maximized = false;
+        bool minimized = false;
+    };
+    WindowHandle addForeignWindow(const OtherWindow& window);
+    WindowHandle addForeignWindow(const std::string& className) { return addForeignWindow(OtherWindow{className}); }
+    void removeForeignWindow(WindowHandle window);
+    // Makes a window of another program the desktop's active one (noWindow: none).
+    void activateForeignWindow(WindowHandle window);
+    void setScreenSaverRunning(bool running);
+    // Every black rectangle the program drew on another program's window.
+    struct BlackFill {
+        WindowHandle window = noWindow;
+        Rect rect;
+    };
+    const std::vector<BlackFill>& blackFills() const;
     void refuseTimers(bool refuse);
     // Setting the clock answers this, as a computer's clock may (no
     // permission, synchronisation on) until synchronisation is switched off.

@@ -63,15 +63,19 @@ int runMessageLoop();
 bool setTimer(WindowHandle window, std::uintptr_t timer, std::uint32_t milliseconds);
 bool killTimer(WindowHandle window, std::uintptr_t timer);
 
-// Showing, placing and styling.
+// Showing, placing and styling. A window sized 0 x 0 is out of sight, as
+// it was on the original platform, though it stays "visible": moving it back
+// to a real size shows it again where and as large as it is then.
 bool showWindow(WindowHandle window, Show command);  // true when it was visible before
 bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool repaint);
 bool setWindowPos(WindowHandle window, ZOrder order, int x, int y, int width, int height, std::uint32_t flags);
+// Also the frame of a window of another program.
 Rect getWindowRect(WindowHandle window);
 void setWindowText(WindowHandle window, std::string_view ansiText);  // Windows-1252 bytes
 std::string getWindowText(WindowHandle window);
 void setWindowStyle(WindowHandle window, std::uint32_t style);
 std::uint32_t getWindowStyle(WindowHandle window);
+// Minimised; for a window of another program as the desktop says.
 bool isIconic(WindowHandle window);
 // True while the person drags the window by its caption: from the press
 // that began the move (SC_MOVE from the mouse) until the button is released,
@@ -119,5 +123,28 @@ bool isKeyDown(std::uintptr_t virtualKey);
 // A top-level window of this or another program whose class is `className`
 // (any title); noWindow when there is none.
 WindowHandle findWindow(std::string_view className);
+
+// Windows of other programs (platform/other_windows.cpp). The answers come
+// from the layer's own picture of the desktop, so asking costs next to
+// nothing and may be done on every tick. A window of another program keeps
+// its handle for as long as it exists.
+//
+// The active window of the whole desktop, of this program or another;
+// noWindow when none is active.
+WindowHandle getForegroundWindow();
+// The class name of a window: the registered class for ours, the WM_CLASS
+// class for another program's; empty when there is no such window.
+std::string getClassName(WindowHandle window);
+// Maximised (in both directions).
+bool isZoomed(WindowHandle window);
+// The top-level window shown at a screen point; noWindow when none.
+WindowHandle windowFromPoint(Point point);
+// Fills the rectangle, in the window's own coordinates, with black on a
+// window of another program; false when that window is gone.
+bool fillBlackRect(WindowHandle window, const Rect& rect);
+// Whether a screen saver of the desktop itself runs: the X server's own
+// screen saver is on, or the desktop's screen-saver service says it is
+// active.
+bool isScreenSaverRunning();
 
 }  // namespace tickora::platform

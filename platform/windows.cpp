@@ -32,6 +32,31 @@ Point clientOrigin(const WindowRecord& record) {
     return {record.rect.left + 1, record.rect.top + backend().systemMetric(Metric::captionHeight)};
 }
 
+bool outOfSight(const Rect& rect) { return rect.width() <= 0 || rect.height() <= 0; }
+
+// Shows the view of a visible window, unless its size keeps it out of sight.
+void showView(WindowRecord& record, bool activate) {
+    if (!outOfSight(record.rect)) {
+        record.view->setVisible(true, activate);
+    }
+}
+
+// Gives the view its new rectangle. A window sized 0 x 0 has no form on
+// the X server (a window there is at least 1 x 1), so its view is hidden
+// instead, and shown again at the next real size.
+void placeView(WindowRecord& record, const Rect& before) {
+    if (outOfSight(record.rect)) {
+        if (record.visible && !outOfSight(before)) {
+            record.view->setVisible(false, false);
+        }
+        return;
+    }
+    record.view->setGeometry(record.rect);
+    if (record.visible && outOfSight(before)) {
+        record.view->setVisible(true, false);
+    }
+}
+
 void sendMoveIfMoved(WindowRecord& record, const Rect& before) {
     if (record.rect.left != before.left || record.rect.top != before.top) {
         const Point origin = clientOrigin(record);
@@ -126,12 +151,13 @@ bool showWindow(WindowHandle window, Show command) {
                 record->view->setIconic(false);
             }
             record->visible = true;
-            record->view->setVisible(true, false);
+            // A restored window does not take the focus: only a click gives it.
+            showView(*record, false);
             break;
         case Show::showNA:
         case Show::show:
             record->visible = true;
-            record->view->setVisible(true, command == Show::show);
+            showView(*record, command == Show::show);
             break;
         case Show::minimize:
             record->iconic = true;
@@ -149,7 +175,7 @@ bool moveWindow(WindowHandle window, int x, int y, int width, int height, bool r
     }
     const Rect before = record->rect;
     record->rect = Rect{x, y, x + width, y + height};
-    record->view->setGeometry(record->rect);
+    placeView(*record, before);
     if (repaint) {
         record->view->repaint();
     }
@@ -175,7 +201,7 @@ bool setWindowPos(WindowHandle window, ZOrder order, int x, int y, int width, in
     }
     if (rect != record->rect) {
         record->rect = rect;
-        record->view->setGeometry(rect);
+        placeView(*record, before);
     }
     switch (order) {
         case ZOrder::none:
@@ -203,6 +229,9 @@ bool setWindowPos(WindowHandle window, ZOrder order, int x, int y, int width, in
 }
 
 Rect getWindowRect(WindowHandle window) {
+    if (window & foreignWindowBit) {
+        return backend().foreignWindowRect(window).value_or(Rect{});
+    }
     const WindowRecord* record = findWindowRecord(window);
     return record ? record->rect : Rect{};
 }
@@ -242,6 +271,9 @@ std::uint32_t getWindowStyle(WindowHandle window) {
 }
 
 bool isIconic(WindowHandle window) {
+    if (window & foreignWindowBit) {
+        return backend().foreignMinimized(window);
+    }
     const WindowRecord* record = findWindowRecord(window);
     return record && record->iconic;
 }

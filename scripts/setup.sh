@@ -14,7 +14,7 @@ packages=(
   libx11-dev libx11-xcb-dev libxext-dev libxss-dev libxcb1-dev
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox metacity xfwm4 dbus dbus-x11 xdotool x11-utils x11-apps
+  xvfb openbox metacity xfwm4 dbus dbus-x11 xdotool x11-utils x11-apps x11-xserver-utils
   sox
   dbus-daemon tzdata
 )

@@ -100,6 +100,13 @@ static_assert(offsetof(Settings, dateSeparator2) == 238);
 static_assert(offsetof(Settings, rightSpace) == 248);
 static_assert(offsetof(Settings, amPmStyle) == 258);
 
+// Values of saverMode: the identifiers of the dialog's three radio buttons.
+namespace SaverMode {
+inline constexpr std::uint16_t automatic = 905;  // hidden while a screen saver runs
+inline constexpr std::uint16_t delay = 906;      // hidden after the Delay time without input
+inline constexpr std::uint16_t none = 907;
+}  // namespace SaverMode
+
 // The version stamp of the record layout; only its first 5 characters count
 // when a file's version is compared.
 inline constexpr char settingsVersion[] = "04.00";

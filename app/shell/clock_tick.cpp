@@ -6,8 +6,8 @@
 #include "display/settings.h"
 #include "platform/clock.h"
 #include "platform/window.h"
-#include "shell/activity_word.h"
 #include "shell/main_window.h"
+#include "shell/saver_compatibility.h"
 #include "shell/shell_state.h"
 #include "timers/hourly_alert.h"
 #include "timers/timer_slots.h"
@@ -34,10 +34,8 @@ void clockWork(WindowHandle window) {
     ShellState& state = shell();
     advanceDateAtMidnight();
     state.captionDirty = 0;
-    if (settings().saverMode == 906) {
-        // The once-a-second test of the Delay mode joins this phase once
-        // screen-saver compatibility is part of the program.
-        secondIsFull(state.delayPhase);
+    if (settings().saverMode == SaverMode::delay && secondIsFull(state.delayPhase)) {
+        delayTest(window);
     }
     const LocalTime now = localTime();
     // The open Timers dialog shows its live count before the timers are
@@ -103,8 +101,9 @@ void housekeeping(WindowHandle window) {
 
 LResult onTimer(WindowHandle window, WParam timer) {
     ShellState& state = shell();
-    // Timer 1 asks the screen-saver detection first (Auto mode), once that
-    // is part of the program; every timer message scans the alarms.
+    if (timer == clockTimer) {
+        checkForScreenSaver(window);
+    }
     if (!scanAlarms(window)) {
         return 0;  // the clock timer could not be started again
     }
@@ -116,9 +115,9 @@ LResult onTimer(WindowHandle window, WParam timer) {
         state.lastCaptionMinute = static_cast<std::uint8_t>(state.lastCaptionMinute - 1);
         showCaption(window);
     }
-    // The activity steps of screen-saver compatibility run here.
-    if (state.hiddenByDelay == 1 && CURRENTSAVERSECONDS.load() != 0) {
-        return 0;
+    takeInActivity(window);
+    if (hiddenAndIdle()) {
+        return 0;  // hidden by Delay with no input since: only the alarm scan runs
     }
     if (state.hiddenByClick != 0) {
         const std::int64_t seconds = (elapsedMilliseconds() - state.hiddenByClickAt) / 1000;

@@ -46,6 +46,15 @@ struct ShellState {
     // Screen-saver compatibility.
     std::uint16_t hiddenByDelay = 0;
     std::int64_t lastActivityAt = 0;   // elapsed-milliseconds clock
+    // The rectangle the Delay mode hid the window from, screen coordinates
+    // cut to 16 bits; delayRectSaved says whether there is one to go back to.
+    std::int16_t delaySavedLeft = 0;
+    std::int16_t delaySavedTop = 0;
+    std::int16_t delaySavedRight = 0;
+    std::int16_t delaySavedBottom = 0;
+    std::uint16_t delayRectSaved = 0;
+    std::int16_t lastCursorX = 0;      // the cursor at the previous tick
+    std::int16_t lastCursorY = 0;
 
     // The system menu.
     std::uint16_t displayActive = 1;

@@ -7,6 +7,7 @@
 #include "platform/layer_state.h"
 #include "platform/qt/caption_view.h"
 #include "platform/qt/dialog_view.h"
+#include "platform/qt/screen_saver_service.h"
 #include "platform/qt/stacking_watcher.h"
 #include "platform/qt/system_command_filter.h"
 #include "platform/x11/x11_desktop.h"
@@ -251,7 +252,12 @@ public:
         return FontMetrics{metrics.averageCharWidth(), metrics.height()};
     }
 
+    // From the desktop's picture, which asks the server only after input;
+    // Qt would ask on every call.
     Point cursorPos() override {
+        if (const std::optional<Point> position = x11::Desktop::instance().cursorPosition()) {
+            return *position;
+        }
         const QPoint position = QCursor::pos();
         return Point{position.x(), position.y()};
     }
@@ -275,25 +281,54 @@ public:
     void openMenu(MenuState& state, Point at) override;
     void closeMenu(MenuState& state) override;
 
-    WindowHandle findForeignWindow(const std::string& className) override {
+    WindowHandle findForeignWindow(std::string_view className) override {
         const std::optional<x11::NativeWindow> found = x11::Desktop::instance().findByClass(className);
-        if (!found) {
-            return noWindow;
-        }
-        // The same window keeps its handle, so asking again (at every about
-        // box) does not grow the table.
-        auto known = std::find(foreign_.begin(), foreign_.end(), *found);
-        if (known == foreign_.end()) {
-            known = foreign_.insert(foreign_.end(), *found);
-        }
-        return foreignWindowBit | static_cast<WindowHandle>(known - foreign_.begin());
+        return found ? handleOf(*found) : noWindow;
     }
 
     void sendForeignSystemCommand(WindowHandle window, std::uintptr_t command) override {
-        const std::size_t index = window & ~foreignWindowBit;
-        if (index < foreign_.size()) {
-            x11::Desktop::instance().sendSystemCommand(foreign_[index], command);
+        if (const std::optional<x11::NativeWindow> native = nativeOf(window)) {
+            x11::Desktop::instance().sendSystemCommand(*native, command);
         }
+    }
+
+    WindowHandle foreignActiveWindow() override {
+        const std::optional<x11::NativeWindow> active = x11::Desktop::instance().activeWindow();
+        return active ? handleOf(*active) : noWindow;
+    }
+
+    std::string foreignClassName(WindowHandle window) override {
+        const std::optional<x11::NativeWindow> native = nativeOf(window);
+        return native ? x11::Desktop::instance().className(*native) : std::string();
+    }
+
+    bool foreignMaximized(WindowHandle window) override {
+        const std::optional<x11::NativeWindow> native = nativeOf(window);
+        return native && x11::Desktop::instance().isMaximized(*native);
+    }
+
+    bool foreignMinimized(WindowHandle window) override {
+        const std::optional<x11::NativeWindow> native = nativeOf(window);
+        return native && x11::Desktop::instance().isMinimized(*native);
+    }
+
+    WindowHandle foreignWindowAt(Point point) override {
+        const std::optional<x11::NativeWindow> found = x11::Desktop::instance().clientAt(point.x, point.y);
+        return found ? handleOf(*found) : noWindow;
+    }
+
+    std::optional<Rect> foreignWindowRect(WindowHandle window) override {
+        const std::optional<x11::NativeWindow> native = nativeOf(window);
+        return native ? x11::Desktop::instance().frameRect(*native) : std::nullopt;
+    }
+
+    bool fillForeignBlack(WindowHandle window, const Rect& rect) override {
+        const std::optional<x11::NativeWindow> native = nativeOf(window);
+        return native && x11::Desktop::instance().fillBlack(*native, rect);
+    }
+
+    bool screenSaverRunning() override {
+        return x11::Desktop::instance().screenSaverOn() || screenSaverService_.active();
     }
 
     bool openDocument(const std::string& path) override {
@@ -301,6 +336,30 @@ public:
     }
 
 private:
+    // The handle of an X window: ours for one of our windows, otherwise one
+    // of another program's that stays the same for the same window, so
+    // asking again (on every tick) does not grow the table.
+    WindowHandle handleOf(x11::NativeWindow native) {
+        for (const auto& [window, view] : views_) {
+            if (view->internalWinId() == native) {
+                return window;
+            }
+        }
+        auto known = std::find(foreign_.begin(), foreign_.end(), native);
+        if (known == foreign_.end()) {
+            known = foreign_.insert(foreign_.end(), native);
+        }
+        return foreignWindowBit | static_cast<WindowHandle>(known - foreign_.begin());
+    }
+
+    std::optional<x11::NativeWindow> nativeOf(WindowHandle window) const {
+        const std::size_t index = window & ~foreignWindowBit;
+        if (!(window & foreignWindowBit) || index >= foreign_.size()) {
+            return std::nullopt;
+        }
+        return foreign_[index];
+    }
+
     static QFontMetrics captionFontMetrics() {
         return QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
     }
@@ -350,6 +409,7 @@ private:
     std::map<WindowHandle, CaptionView*> views_;
     std::map<WindowHandle, DialogWidget*> dialogs_;
     std::vector<x11::NativeWindow> foreign_;
+    ScreenSaverService screenSaverService_;
     std::map<MessageBoxState*, std::unique_ptr<QMessageBox>> boxes_;
     std::map<MenuState*, std::pair<std::unique_ptr<QMenu>, std::shared_ptr<bool>>> menus_;
 };

@@ -3,6 +3,7 @@
 #include "platform/x11/x11_desktop.h"
 
 #include <X11/Xlib-xcb.h>
+#include <X11/extensions/sync.h>
 
 #include <algorithm>
 #include <array>
@@ -101,9 +102,11 @@ Connection::Connection(Display* display)
     : display_(display), xcb_(XGetXCBConnection(display)), root_(DefaultRootWindow(display)) {
     XlibHandlers::instance().add(display_);
     XSetIOErrorExitHandler(display_, onConnectionLost, this);
-    int eventBase = 0;
+    // The desktop reads the events of this connection itself, through XCB,
+    // to keep its picture of the desktop current; Xlib must not take them.
+    XSetEventQueueOwner(display_, XCBOwnsEventQueue);
     int errorBase = 0;
-    if (XScreenSaverQueryExtension(display_, &eventBase, &errorBase)) {
+    if (XScreenSaverQueryExtension(display_, &saverEventBase_, &errorBase)) {
         saverInfo_ = XScreenSaverAllocInfo();
     }
     internAtoms();
@@ -193,6 +196,73 @@ std::optional<std::uint64_t> Connection::idleMilliseconds() {
         return std::nullopt;
     }
     return saverInfo_->idle;
+}
+
+std::optional<bool> Connection::screenSaverOn() {
+    if (!saverInfo_ || lost()) {
+        return std::nullopt;
+    }
+    if (!XScreenSaverQueryInfo(display_, root_, saverInfo_) || lost()) {
+        return std::nullopt;
+    }
+    // ScreenSaverCycle is the saver on, changing its picture.
+    return saverInfo_->state == ScreenSaverOn || saverInfo_->state == ScreenSaverCycle;
+}
+
+std::optional<std::uint8_t> Connection::screenSaverNotifyEvent() const {
+    if (!saverInfo_) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(saverEventBase_ + ScreenSaverNotify);
+}
+
+void Connection::watchScreenSaver() {
+    if (saverInfo_ && !lost()) {
+        XScreenSaverSelectInput(display_, root_, ScreenSaverNotifyMask);
+    }
+}
+
+std::uint32_t Connection::blackPixel() const {
+    return static_cast<std::uint32_t>(BlackPixel(display_, DefaultScreen(display_)));
+}
+
+std::optional<std::uint8_t> Connection::watchInput() {
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (lost() || !XSyncQueryExtension(display_, &eventBase, &errorBase) ||
+        !XSyncInitialize(display_, &major, &minor)) {
+        return std::nullopt;
+    }
+    int count = 0;
+    XSyncSystemCounter* counters = XSyncListSystemCounters(display_, &count);
+    XSyncCounter idleCounter = None;
+    for (int index = 0; index < count; ++index) {
+        if (counters[index].name && std::strcmp(counters[index].name, "IDLETIME") == 0) {
+            idleCounter = counters[index].counter;
+        }
+    }
+    if (counters) {
+        XSyncFreeSystemCounterList(counters);
+    }
+    if (idleCounter == None) {
+        return std::nullopt;
+    }
+    // The idle time falling below one millisecond is input; a delta of 0
+    // keeps the threshold where it is, so the alarm stays armed for good.
+    XSyncAlarmAttributes attributes{};
+    attributes.trigger.counter = idleCounter;
+    attributes.trigger.value_type = XSyncAbsolute;
+    XSyncIntToValue(&attributes.trigger.wait_value, 1);
+    attributes.trigger.test_type = XSyncNegativeTransition;
+    XSyncIntToValue(&attributes.delta, 0);
+    attributes.events = True;
+    XSyncCreateAlarm(display_,
+                     XSyncCACounter | XSyncCAValueType | XSyncCAValue | XSyncCATestType | XSyncCADelta | XSyncCAEvents,
+                     &attributes);
+    XFlush(display_);
+    return static_cast<std::uint8_t>(eventBase + XSyncAlarmNotify);
 }
 
 bool Connection::ping() {

@@ -84,6 +84,18 @@ public:
 
     // The XScreenSaver idle time; nothing without the extension.
     std::optional<std::uint64_t> idleMilliseconds();
+    // Whether the X server's own screen saver is on now (one round trip),
+    // and the number of its notify event; nothing without the extension.
+    std::optional<bool> screenSaverOn();
+    std::optional<std::uint8_t> screenSaverNotifyEvent() const;
+    // Asks the server to send screen-saver notify events for the root.
+    void watchScreenSaver();
+    std::uint32_t blackPixel() const;
+    // Arms an alarm on the server's IDLETIME counter (the SYNC extension)
+    // that sends an event on this connection at every first keyboard or
+    // pointer input after a quiet millisecond; the number of that event, or
+    // nothing without the extension.
+    std::optional<std::uint8_t> watchInput();
 
     // Round trip to the server; false when it is gone.
     bool ping();
@@ -98,6 +110,7 @@ private:
     xcb_window_t root_;
     Atoms atoms_;
     XScreenSaverInfo* saverInfo_ = nullptr;  // null without the extension
+    int saverEventBase_ = 0;
     std::atomic<bool> lost_{false};
 };
 

@@ -21,7 +21,18 @@
 //    format 32, the command in the first of its longs. The program answers the
 //    same message for its own windows (platform/qt/system_command_filter.h).
 //
-// The desktop keeps its own connection to the X server, opened on first use.
+// The desktop keeps its own connection to the X server, opened on first use,
+// and on it its own picture of the desktop: the children of the root in
+// stacking order with their places, the clients in and under them with their
+// class names and states, the active window, and whether the X server's
+// screen saver is on. The X server's events keep the picture current (new,
+// destroyed, reparented, mapped and unmapped windows, moves and restacking,
+// changes of WM_CLASS, WM_STATE, _NET_WM_STATE and _NET_ACTIVE_WINDOW, the
+// screen saver's notify events). A question reads the events that have come
+// in (without waiting) and answers from the picture; only a change of the
+// window tree makes the next question walk the tree again. So the questions
+// a tick asks of an unchanged desktop send no request to the server at all.
+//
 // Without a display (DISPLAY unset, the server unreachable, or the server gone
 // away since) every call answers "nothing" or false at once.
 #pragma once
@@ -40,6 +51,7 @@ namespace tickora::platform::x11 {
 using NativeWindow = unsigned long;  // an X window id
 
 class Connection;
+struct Picture;
 
 // The name of the client message that carries a system command.
 inline constexpr std::string_view systemCommandAtomName = "_TICKORA_SYSCOMMAND";
@@ -81,15 +93,37 @@ public:
     // Milliseconds since the last keyboard or mouse input anywhere on the
     // display (the XScreenSaver extension); nothing without that extension.
     std::optional<std::uint64_t> idleMilliseconds();
+    // The pointer's place on the screen. It is asked of the server only when
+    // there has been input since the last answer (an alarm of the server
+    // says so), so asking while nobody touches the mouse costs nothing.
+    std::optional<Point> cursorPosition();
+    // Whether the X server's own screen saver is on (forced on, or come on
+    // after the server's idle time); false without the extension.
+    bool screenSaverOn();
+    // Fills the rectangle, in the window's own coordinates, with black on
+    // the window of another program; false when the window does not exist.
+    bool fillBlack(NativeWindow window, const Rect& rect);
+
+    // Sends one request that does nothing and answers its sequence number:
+    // the difference of two marks, less one, is the number of requests the
+    // desktop sent in between. Nothing without a display.
+    std::optional<std::uint32_t> requestMark();
 
 private:
     // The open connection, opened on first use; null when there is none.
     // Called with mutex_ held.
     Connection* connection();
+    // The picture brought up to date with the events that have come in;
+    // null without a connection. Called with mutex_ held.
+    Picture* currentPicture();
+    void takeEvents(Connection& connection, Picture& picture);
+    void rebuild(Connection& connection, Picture& picture);
 
     std::mutex mutex_;
     std::unique_ptr<Connection> connection_;
+    std::unique_ptr<Picture> picture_;
     bool connectTried_ = false;
+    std::uint32_t blackGraphics_ = 0;  // the graphics context of fillBlack; 0 until made
 };
 
 }  // namespace tickora::platform::x11

@@ -1,0 +1,39 @@
+#include "platform/qt/screen_saver_service.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+namespace tickora::platform::qt {
+namespace {
+
+const QString serviceName = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString servicePath = QStringLiteral("/org/freedesktop/ScreenSaver");
+const QString interfaceName = QStringLiteral("org.freedesktop.ScreenSaver");
+
+}  // namespace
+
+ScreenSaverService::ScreenSaverService() {
+    // Without an address of a session bus, libdbus would try to start a bus
+    // of its own for the display; a session without a bus has no desktop
+    // screen saver to follow.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return;
+    }
+    // The signal is followed from any path: desktops publish the service
+    // under more than one.
+    bus.connect(serviceName, QString(), interfaceName, QStringLiteral("ActiveChanged"), this,
+                SLOT(onActiveChanged(bool)));
+    // The first answer comes back through the loop: a service that is slow
+    // or missing never holds up the start.
+    const QDBusMessage question =
+        QDBusMessage::createMethodCall(serviceName, servicePath, interfaceName, QStringLiteral("GetActive"));
+    bus.callWithCallback(question, this, SLOT(onActiveChanged(bool)));
+}
+
+void ScreenSaverService::onActiveChanged(bool active) { active_ = active; }
+
+}  // namespace tickora::platform::qt

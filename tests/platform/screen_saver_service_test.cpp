@@ -1,0 +1,147 @@
+// Following the desktop's screen-saver service: the first answer of
+// GetActive, then the ActiveChanged signal, on a private session bus where
+// the test itself owns the service's name and answers for it.
+#include "platform/qt/screen_saver_service.h"
+
+#include "support/environment_variable.h"
+#include "support/piped_process.h"
+#include "support/temporary_directory.h"
+#include "support/x11_test_client.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tickora::platform::qt {
+namespace {
+
+using namespace std::chrono_literals;
+using test::eventually;
+
+int argumentCount = 1;
+char programName[] = "screen_saver_service_test";
+char* arguments[] = {programName, nullptr};
+
+const char* const busConfiguration = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=@SOCKET@</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+const QString serviceName = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString servicePath = QStringLiteral("/org/freedesktop/ScreenSaver");
+
+// The desktop's screen saver as the test plays it.
+class StandInSaver final : public QDBusVirtualObject {
+public:
+    bool active = false;
+    int questions = 0;
+
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QStringLiteral("GetActive")) {
+            return false;
+        }
+        ++questions;
+        connection.send(message.createReply(active));
+        return true;
+    }
+};
+
+bool settles(const std::function<bool()>& condition) {
+    return eventually([&] {
+        QCoreApplication::processEvents();
+        return condition();
+    });
+}
+
+// The bus serves the whole suite: the D-Bus library reads the session bus's
+// address once per process.
+class ScreenSaverServiceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new test::TemporaryDirectory;
+        std::string configuration = busConfiguration;
+        configuration.replace(configuration.find("@SOCKET@"), 8, (folder_->path() / "bus").string());
+        std::ofstream(folder_->path() / "bus.conf") << configuration;
+        bus_ = new test::PipedProcess({"/usr/bin/dbus-daemon", "--config-file=" + (folder_->path() / "bus.conf").string(),
+                                       "--print-address", "--nofork"});
+        if (const std::optional<std::string> address = bus_->readLine(10s)) {
+            address_ = new test::EnvironmentVariable("DBUS_SESSION_BUS_ADDRESS", *address);
+            application_ = new QCoreApplication(argumentCount, arguments);
+            owner_ = new QDBusConnection(QDBusConnection::connectToBus(QString::fromStdString(*address), "owner"));
+            owner_->registerService(serviceName);
+            owner_->registerVirtualObject(servicePath, &saver_);
+        }
+    }
+
+    static void TearDownTestSuite() {
+        delete owner_;
+        QDBusConnection::disconnectFromBus("owner");
+        delete application_;
+        delete address_;
+        delete bus_;
+        delete folder_;
+    }
+
+    void SetUp() override { ASSERT_TRUE(address_) << "the private bus (dbus-daemon) did not start"; }
+
+    static void announce(bool active) {
+        saver_.active = active;
+        QDBusMessage signal = QDBusMessage::createSignal(servicePath, serviceName, QStringLiteral("ActiveChanged"));
+        signal << active;
+        owner_->send(signal);
+    }
+
+    static inline test::TemporaryDirectory* folder_ = nullptr;
+    static inline test::PipedProcess* bus_ = nullptr;
+    static inline test::EnvironmentVariable* address_ = nullptr;
+    static inline QCoreApplication* application_ = nullptr;
+    static inline QDBusConnection* owner_ = nullptr;
+    static inline StandInSaver saver_;
+};
+
+TEST_F(ScreenSaverServiceTest, TheFirstAnswerThenTheSignalsAndNoQuestionPerLook) {
+    saver_.active = true;
+    saver_.questions = 0;
+    ScreenSaverService service;
+    EXPECT_TRUE(settles([&] { return service.active(); }));
+    EXPECT_EQ(saver_.questions, 1);
+
+    for (const bool active : {false, true, false}) {
+        announce(active);
+        EXPECT_TRUE(settles([&] { return service.active() == active; })) << active;
+    }
+    for (int look = 0; look < 100; ++look) {
+        static_cast<void>(service.active());
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(saver_.questions, 1);
+}
+
+TEST_F(ScreenSaverServiceTest, WithoutASessionBusNothingIsActive) {
+    test::EnvironmentVariable noBus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    ScreenSaverService service;
+    announce(true);
+    EXPECT_FALSE(settles([&] { return service.active(); }));
+    announce(false);
+}
+
+}  // namespace
+}  // namespace tickora::platform::qt
