@@ -3,6 +3,8 @@
 // maps onto the ICCCM and the EWMH is told in window_manager_hints.h.
 #include "platform/qt/caption_view.h"
 
+#include "platform/qt/modal_windows.h"
+
 #include "platform/qt/window_manager_hints.h"
 #include "platform/window.h"
 
@@ -158,7 +160,14 @@ bool CaptionView::pressedJustNow() const {
 // activation by the keyboard, a task list, another program's
 // _NET_ACTIVE_WINDOW or a restore from the icon leaves the clock unfocused.
 void CaptionView::onTakeFocusOffer(std::uint32_t time) {
-    if (pressedJustNow() && isWindowEnabled(window_)) {
+    if (!isWindowEnabled(window_)) {
+        // A box or dialog of the clock is up: the keys belong to it, so it
+        // takes the focus the window manager meant for the clock (when its
+        // own went, the window manager may hand the focus here).
+        activateInnermostModal();
+        return;
+    }
+    if (pressedJustNow()) {
         hints::takeFocus(static_cast<hints::NativeWindow>(winId()), time);
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/qt/dialog_view.h"
 
+#include "platform/qt/modal_windows.h"
+
 #include "platform/ansi_text.h"
 #include "platform/icons.h"
 
@@ -507,6 +509,7 @@ void DialogWidget::show() {
         windowHandle()->setTransientParent(owner_->windowHandle());
     }
     positionChanged();
+    pushModalWindow(this);
     QWidget::show();
     raise();
     activateWindow();
@@ -514,6 +517,7 @@ void DialogWidget::show() {
 }
 
 void DialogWidget::hide() {
+    popModalWindow(this);
     QWidget::hide();
     deleteLater();
     // A dialog opened over another gives the keys back to it.

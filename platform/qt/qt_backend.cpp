@@ -7,6 +7,7 @@
 #include "platform/layer_state.h"
 #include "platform/qt/caption_view.h"
 #include "platform/qt/dialog_view.h"
+#include "platform/qt/modal_windows.h"
 #include "platform/qt/screen_saver_service.h"
 #include "platform/qt/stacking_watcher.h"
 #include "platform/qt/system_command_filter.h"
@@ -53,6 +54,29 @@ std::deque<std::function<void()>>& deferredActions() {
     return actions;
 }
 }  // namespace
+
+namespace {
+std::vector<QPointer<QWidget>>& modalWindows() {
+    static std::vector<QPointer<QWidget>>& windows = *new std::vector<QPointer<QWidget>>;
+    return windows;
+}
+}  // namespace
+
+void pushModalWindow(QWidget* window) { modalWindows().emplace_back(window); }
+
+void popModalWindow(QWidget* window) {
+    std::erase_if(modalWindows(), [window](const QPointer<QWidget>& open) { return !open || open == window; });
+}
+
+bool activateInnermostModal() {
+    for (auto open = modalWindows().rbegin(); open != modalWindows().rend(); ++open) {
+        if (*open && (*open)->isVisible()) {
+            (*open)->activateWindow();
+            return true;
+        }
+    }
+    return false;
+}
 
 void runInLayerLoop(std::function<void()> action) {
     deferredActions().push_back(std::move(action));
@@ -472,6 +496,7 @@ void QtBackend::openMessageBox(MessageBoxState& state) {
     }
     box->setModal(false);
     ++openPopups_;
+    pushModalWindow(box.get());
     box->show();
     box->raise();
     box->activateWindow();
@@ -489,6 +514,7 @@ void QtBackend::closeMessageBox(MessageBoxState& state) {
         QMessageBox* box = found->second.release();
         boxes_.erase(found);
         --openPopups_;
+        popModalWindow(box);
         box->hide();
         box->deleteLater();
         pendingDeletes_ = true;

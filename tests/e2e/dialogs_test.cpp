@@ -51,6 +51,9 @@ TEST_P(DialogsOnTheDesktopTest, ARefusedDateShowsTheErrorAndTheDialogStays) {
     keys({"Return"});
     EXPECT_TRUE(eventually([&] { return !probe().viewable(*box); }, 2000ms));
     EXPECT_TRUE(throughout([&] { return probe().viewable(*dialog); }, 500ms));
+    // The keys are the dialog's again.
+    ASSERT_TRUE(eventually([&] { return probe().activeWindow() == dialog; }, 2000ms))
+        << "the active window is " << probe().activeWindow().value_or(0) << ", the dialog " << *dialog;
     keys({"Escape"});
     EXPECT_TRUE(eventually([&] { return !probe().viewable(*dialog); }, 2000ms));
     EXPECT_EQ(probe().title(*window), caption);
