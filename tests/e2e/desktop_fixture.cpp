@@ -187,20 +187,24 @@ std::optional<DesktopFixture::WindowId> DesktopFixture::waitForTitled(const std:
 std::optional<DesktopFixture::WindowId> DesktopFixture::openFromSystemMenu(WindowId clock, const char* letter,
                                                                            const std::string& caption) {
     using namespace std::chrono_literals;
-    bool menuOpen = false;
-    for (int attempt = 0; attempt < 3 && !menuOpen; ++attempt) {
+    // A click the clock was not ready for, or a letter typed before the open
+    // menu had the keyboard, is tried again, as a person would.
+    std::optional<WindowId> dialog;
+    for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
         if (!clickAt(clock, 3, 3, 1)) {
             ADD_FAILURE() << "xdotool could not click";
             return std::nullopt;
         }
-        menuOpen = eventually([&] { return !probe_->viewablePopups().empty(); }, 1500ms);
+        if (!eventually([&] { return !probe_->viewablePopups().empty(); }, 1500ms)) {
+            continue;
+        }
+        std::this_thread::sleep_for(150ms);  // the menu takes the keyboard once it is shown
+        xdotool({"key", letter});
+        dialog = waitForTitled(caption, std::nullopt, 3000ms);
+        if (!dialog && !probe_->viewablePopups().empty()) {
+            xdotool({"key", "Escape"});
+        }
     }
-    if (!menuOpen) {
-        ADD_FAILURE() << "the system menu did not open";
-        return std::nullopt;
-    }
-    xdotool({"key", letter});
-    const std::optional<WindowId> dialog = waitForTitled(caption);
     if (!dialog) {
         ADD_FAILURE() << "no window titled " << caption;
         return std::nullopt;
