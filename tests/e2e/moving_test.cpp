@@ -1,8 +1,9 @@
 // The built program dragged by a person on a real X desktop, under each
 // window manager: a drag of any length ends where the button is released
 // (Lock Location puts the clock back), a drag to a screen edge neither
-// resizes, maximises nor tiles the clock, and a session of drags,
-// minimising and restoring prints nothing on standard error.
+// resizes, maximises nor tiles the clock, nor can another program maximise
+// it or make it full screen, and a session of drags, minimising and
+// restoring prints nothing on standard error.
 #include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
 
@@ -122,6 +123,43 @@ INSTANTIATE_TEST_SUITE_P(
                                          DragCase{"ToTheLeftEdge", Target::leftEdge, 0, 200, 8, 1000ms},
                                          DragCase{"ToTheRightEdge", Target::rightEdge, 0, 200, 8, 1000ms})),
     caseAndWindowManagerName<DragCase>);
+
+struct StateCase {
+    const char* name;
+    const char* firstState;
+    const char* secondState;
+};
+
+// Test names and failure messages show the row by its name.
+void PrintTo(const StateCase& row, std::ostream* out) { *out << row.name; }
+
+class ResizingStateTest : public DesktopCaseTest<StateCase> {};
+
+// The size hints and the Motif functions leave the window manager nothing
+// to resize: asked by another program (a task list, a key of the window
+// manager) to maximise the clock or to make it full screen, it declines.
+TEST_P(ResizingStateTest, AnotherProgramCannotMakeTheClockBigger) {
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    const std::optional<ScreenRect> atFirstPlace = waitForFirstStartPlace(*window);
+    ASSERT_TRUE(atFirstPlace);
+
+    client().changeState(*window, true, row().firstState, row().secondState);
+    EXPECT_TRUE(throughout(
+        [&] { return probe().screenRect(*window) == atFirstPlace && !probe().hasState(*window, row().firstState); },
+        1000ms))
+        << "the clock is now " << probe().screenRect(*window).value_or(ScreenRect{}).width << "x"
+        << probe().screenRect(*window).value_or(ScreenRect{}).height;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ResizingStateTest,
+    ::testing::Combine(everyWindowManager,
+                       ::testing::Values(StateCase{"Maximised", "_NET_WM_STATE_MAXIMIZED_VERT",
+                                                   "_NET_WM_STATE_MAXIMIZED_HORZ"},
+                                         StateCase{"FullScreen", "_NET_WM_STATE_FULLSCREEN", ""})),
+    caseAndWindowManagerName<StateCase>);
 
 // Qt complains on standard error of every client message it receives and
 // does not know; the clock takes in nothing that is not meant for it.
