@@ -67,13 +67,9 @@ TEST_P(DragTest, TheClockEndsWhereTheButtonIsReleasedWithItsSizeUnchanged) {
     ASSERT_TRUE(drag(x, y, toX, toY, row().steps, row().duration));
     // Where the window manager leaves the clock: after its last move, which
     // may put a window back inside the screen.
-    ScreenRect released = probe().screenRect(*window).value();
-    ASSERT_TRUE(eventually([&] {
-        const ScreenRect before = released;
-        std::this_thread::sleep_for(150ms);
-        released = probe().screenRect(*window).value();
-        return released == before;
-    }, 1000ms));
+    const std::optional<ScreenRect> still = placeOnceStill(*window);
+    ASSERT_TRUE(still) << "the clock did not come to rest after the drag";
+    const ScreenRect released = *still;
 
     auto sizeKept = [&] {
         const std::optional<ScreenRect> now = probe().screenRect(*window);
@@ -175,6 +171,8 @@ TEST_P(DesktopTest, ASessionOfDragsMinimisingAndRestoringPrintsNothingOnStandard
         const int x = place.left + place.width / 2;
         const int y = place.top + place.height / 2;
         ASSERT_TRUE(drag(x, y, x - 100, y + 100, 5, duration));
+        // The window manager ends its move before anything else is asked of it.
+        ASSERT_TRUE(placeOnceStill(*window));
     }
     client().iconify(*window);
     ASSERT_TRUE(eventually([&] { return !probe().viewable(*window) && probe().title(*window) == "Tickora"; }));
