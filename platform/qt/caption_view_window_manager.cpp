@@ -15,7 +15,8 @@ namespace tickora::platform::qt {
 namespace {
 
 // An offer of the focus, or an activation, this soon after a press of the
-// left button on the window comes from that click.
+// left button on the window, or after the end of a drag of it, comes from
+// that click.
 constexpr std::chrono::milliseconds clickFocusTime(1000);
 
 // How often a running move asks whether the button is still down.
@@ -143,14 +144,15 @@ void CaptionView::watchMoveEnd() {
         return;
     }
     moveWatch_.stop();
+    lastTouched_ = std::chrono::steady_clock::now();
     if (placedDuringMove_ && isVisible() && !iconic_) {
         hints::insistOnPlace(static_cast<hints::NativeWindow>(winId()), x(), y());
     }
     placedDuringMove_ = false;
 }
 
-bool CaptionView::pressedJustNow() const {
-    return std::chrono::steady_clock::now() - lastPress_ < clickFocusTime;
+bool CaptionView::touchedJustNow() const {
+    return moveRunning_ || std::chrono::steady_clock::now() - lastTouched_ < clickFocusTime;
 }
 
 // The window manager's offer of the focus (WM_TAKE_FOCUS) is taken only for
@@ -158,7 +160,7 @@ bool CaptionView::pressedJustNow() const {
 // activation by the keyboard, a task list, another program's
 // _NET_ACTIVE_WINDOW or a restore from the icon leaves the clock unfocused.
 void CaptionView::onTakeFocusOffer(std::uint32_t time) {
-    if (pressedJustNow() && isWindowEnabled(window_)) {
+    if (touchedJustNow() && isWindowEnabled(window_)) {
         hints::takeFocus(static_cast<hints::NativeWindow>(winId()), time);
     }
 }
@@ -174,6 +176,8 @@ bool CaptionView::nativeEvent(const QByteArray& eventType, void* message, qintpt
         onTakeFocusOffer(*offer);
     } else if (hints::isMapNotify(message, native)) {
         onMapped();
+    } else if (hints::isStateChange(message, native)) {
+        hints::leaveResizingStates(native);
     }
     return false;
 }

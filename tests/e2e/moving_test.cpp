@@ -91,13 +91,17 @@ TEST_P(DragTest, TheClockEndsWhereTheButtonIsReleasedWithItsSizeUnchanged) {
         // as the person's. At an edge the window manager may yet pull a
         // clock half off the screen back onto it (xfwm4 does), but the clock
         // never goes back to where the drag began.
+        // The drag began with a click: the clock keeps the focus, and shown,
+        // however long the window manager held the keyboard meanwhile.
         EXPECT_TRUE(throughout(
             [&] {
                 const std::optional<ScreenRect> now = probe().screenRect(*window);
-                return row().target == Target::offset ? now == released : now && *now != start;
+                const bool placed = row().target == Target::offset ? now == released : now && *now != start;
+                return placed && probe().viewable(*window) && probe().activeWindow() == *window;
             },
             1500ms))
-            << "the clock did not stay where it was released, " << released.left << "," << released.top
+            << "the clock did not stay shown, focused and where it was released, " << released.left << ","
+            << released.top
             << "; it is at " << probe().screenRect(*window).value_or(ScreenRect{}).left << ","
             << probe().screenRect(*window).value_or(ScreenRect{}).top;
     }
@@ -133,7 +137,9 @@ class ResizingStateTest : public DesktopCaseTest<StateCase> {};
 
 // The size hints and the Motif functions leave the window manager nothing
 // to resize: asked by another program (a task list, a key of the window
-// manager) to maximise the clock or to make it full screen, it declines.
+// manager) to maximise the clock or to make it full screen, it declines, or
+// grants it for a moment (openbox and xfwm4 now and then make the clock full
+// screen) and the clock asks to leave the state at once.
 TEST_P(ResizingStateTest, AnotherProgramCannotMakeTheClockBigger) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
@@ -141,12 +147,20 @@ TEST_P(ResizingStateTest, AnotherProgramCannotMakeTheClockBigger) {
     const std::optional<ScreenRect> atFirstPlace = waitForFirstStartPlace(*window);
     ASSERT_TRUE(atFirstPlace);
 
+    const WindowId marker = otherWindow(50, 400);
     client().changeState(*window, true, row().firstState, row().secondState);
-    EXPECT_TRUE(throughout(
-        [&] { return probe().screenRect(*window) == atFirstPlace && !probe().hasState(*window, row().firstState); },
-        1000ms))
+    // The window manager has handled the request once it has handled the
+    // next one, which shows on another window.
+    client().changeState(marker, true, "_NET_WM_STATE_ABOVE");
+    ASSERT_TRUE(eventually([&] { return probe().hasState(marker, "_NET_WM_STATE_ABOVE"); }));
+    auto asBefore = [&] {
+        return probe().screenRect(*window) == atFirstPlace && !probe().hasState(*window, row().firstState) &&
+               probe().hasState(*window, "_NET_WM_STATE_ABOVE");
+    };
+    EXPECT_TRUE(eventually(asBefore, 1000ms))
         << "the clock is now " << probe().screenRect(*window).value_or(ScreenRect{}).width << "x"
         << probe().screenRect(*window).value_or(ScreenRect{}).height;
+    EXPECT_TRUE(throughout(asBefore, 500ms));
 }
 
 INSTANTIATE_TEST_SUITE_P(
