@@ -240,7 +240,7 @@ void CaptionView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         moveArmed_ = false;
         pressPosition_ = global;
-        lastPress_ = std::chrono::steady_clock::now();
+        lastTouched_ = std::chrono::steady_clock::now();
         if (!isActiveWindow()) {
             // A click is the one way the clock takes the focus; the offer of
             // the window manager may have come before the press and been
@@ -319,13 +319,20 @@ void CaptionView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) {
         update();
         // The window takes the focus itself on a click, so an activation
-        // comes from a click when a press on the window came just before.
-        // Any other one was forced on the window by a window manager that
-        // does not offer the focus: the program hears it as an activation
-        // by the keyboard and gives the focus back. The report waits a
-        // moment, so a press already on its way counts.
+        // comes from a click when a press on the window came just before,
+        // or a drag of it has just ended (the window manager's move holds
+        // the keyboard meanwhile, and the focus comes back when it ends).
+        // The program then hears of the mouse first (WM_MOUSEACTIVATE), as
+        // it did on the original platform, and lets the activation stand.
+        // Any other activation was forced on the window by a window manager
+        // that does not offer the focus: the program gives the focus back.
+        // The report waits a moment, so a press already on its way counts.
         QTimer::singleShot(activationReportDelay, this, [this] {
-            reportWindowActivated(window_, isActiveWindow(), isActiveWindow() && pressedJustNow());
+            const bool byClick = isActiveWindow() && touchedJustNow();
+            if (byClick) {
+                postMessage(window_, WM_MOUSEACTIVATE, window_, 0);
+            }
+            reportWindowActivated(window_, isActiveWindow(), byClick);
         });
     } else if (event->type() == QEvent::WindowStateChange && applying_ == 0) {
         // The desktop minimised or restored the window itself (a task list,

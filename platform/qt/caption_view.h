@@ -69,7 +69,9 @@ private:
     void applyTitle();
     // With the window manager (caption_view_window_manager.cpp).
     void prepareForWindowManager();
-    bool pressedJustNow() const;
+    // A press of the left button on the window came just now, or a drag
+    // of it runs or has just ended.
+    bool touchedJustNow() const;
     void watchMoveEnd();
     void onMapped();
     void onTakeFocusOffer(std::uint32_t time);
@@ -88,7 +90,8 @@ private:
     bool topmost_ = false;
     bool windowManagerKeepsAbove_ = false;
     QPoint pressPosition_;
-    std::chrono::steady_clock::time_point lastPress_;  // of the left button on the window
+    // The last press of the left button on the window, or the end of a drag.
+    std::chrono::steady_clock::time_point lastTouched_;
     QTimer moveWatch_;
     QString text_;              // the caption, drawn and given to the desktop as the title
 };

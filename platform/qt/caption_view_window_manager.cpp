@@ -17,7 +17,8 @@ namespace tickora::platform::qt {
 namespace {
 
 // An offer of the focus, or an activation, this soon after a press of the
-// left button on the window comes from that click.
+// left button on the window, or after the end of a drag of it, comes from
+// that click.
 constexpr std::chrono::milliseconds clickFocusTime(1000);
 
 // How often a running move asks whether the button is still down.
@@ -145,14 +146,15 @@ void CaptionView::watchMoveEnd() {
         return;
     }
     moveWatch_.stop();
+    lastTouched_ = std::chrono::steady_clock::now();
     if (placedDuringMove_ && isVisible() && !iconic_) {
         hints::insistOnPlace(static_cast<hints::NativeWindow>(winId()), x(), y());
     }
     placedDuringMove_ = false;
 }
 
-bool CaptionView::pressedJustNow() const {
-    return std::chrono::steady_clock::now() - lastPress_ < clickFocusTime;
+bool CaptionView::touchedJustNow() const {
+    return moveRunning_ || std::chrono::steady_clock::now() - lastTouched_ < clickFocusTime;
 }
 
 // The window manager's offer of the focus (WM_TAKE_FOCUS) is taken only for
@@ -167,7 +169,7 @@ void CaptionView::onTakeFocusOffer(std::uint32_t time) {
         activateInnermostModal();
         return;
     }
-    if (pressedJustNow()) {
+    if (touchedJustNow()) {
         hints::takeFocus(static_cast<hints::NativeWindow>(winId()), time);
     }
 }
@@ -183,6 +185,8 @@ bool CaptionView::nativeEvent(const QByteArray& eventType, void* message, qintpt
         onTakeFocusOffer(*offer);
     } else if (hints::isMapNotify(message, native)) {
         onMapped();
+    } else if (hints::isStateChange(message, native)) {
+        hints::leaveResizingStates(native);
     }
     return false;
 }

@@ -19,6 +19,9 @@ enum Atom {
     netSupported,
     netWmState,
     netWmStateAbove,
+    netWmStateFullScreen,
+    netWmStateMaximizedVertical,
+    netWmStateMaximizedHorizontal,
     netWmMoveResize,
     wmProtocols,
     wmTakeFocus,
@@ -29,7 +32,13 @@ enum Atom {
 };
 
 constexpr std::array<const char*, atomCount> atomNames = {
-    "_NET_SUPPORTED", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE", "_NET_WM_MOVERESIZE",
+    "_NET_SUPPORTED",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_ABOVE",
+    "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_STATE_MAXIMIZED_VERT",
+    "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_NET_WM_MOVERESIZE",
     "WM_PROTOCOLS",   "WM_TAKE_FOCUS", "_MOTIF_WM_HINTS",     "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_NORMAL",
 };
@@ -194,6 +203,34 @@ void takeFocus(NativeWindow window, ServerTime time) {
     if (xcb_connection_t* x11 = connection()) {
         xcb_set_input_focus(x11, XCB_INPUT_FOCUS_PARENT, window, time);
         xcb_flush(x11);
+    }
+}
+
+bool isStateChange(const void* xcbEvent, NativeWindow window) {
+    const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
+    xcb_connection_t* x11 = connection();
+    if (!x11 || (event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) {
+        return false;
+    }
+    const auto* notify = static_cast<const xcb_property_notify_event_t*>(xcbEvent);
+    return notify->window == window && notify->atom == atom(x11, netWmState);
+}
+
+void leaveResizingStates(NativeWindow window) {
+    xcb_connection_t* x11 = connection();
+    if (!x11) {
+        return;
+    }
+    const std::vector<xcb_atom_t> states = atomList(x11, window, atom(x11, netWmState));
+    if (contains(states, atom(x11, netWmStateFullScreen))) {
+        sendToWindowManager(x11, window, atom(x11, netWmState),
+                            {stateRemove, atom(x11, netWmStateFullScreen), 0, sourceApplication, 0});
+    }
+    if (contains(states, atom(x11, netWmStateMaximizedVertical)) ||
+        contains(states, atom(x11, netWmStateMaximizedHorizontal))) {
+        sendToWindowManager(x11, window, atom(x11, netWmState),
+                            {stateRemove, atom(x11, netWmStateMaximizedVertical),
+                             atom(x11, netWmStateMaximizedHorizontal), sourceApplication, 0});
     }
 }
 

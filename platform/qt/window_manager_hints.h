@@ -66,6 +66,14 @@ std::optional<ServerTime> takeFocusOfferTime(const void* xcbEvent, NativeWindow 
 // on an offer it accepts; `time` is the time of the event that led to it.
 void takeFocus(NativeWindow window, ServerTime time);
 
+// True when the event tells that the window manager changed the window's
+// _NET_WM_STATE.
+bool isStateChange(const void* xcbEvent, NativeWindow window);
+// The window manager may grant another program's request to maximise the
+// window or make it full screen even so (xfwm4 does, now and then): the
+// window asks to leave those states again. One round trip.
+void leaveResizingStates(NativeWindow window);
+
 // True when the event tells that the window has been mapped (MapNotify).
 bool isMapNotify(const void* xcbEvent, NativeWindow window);
 

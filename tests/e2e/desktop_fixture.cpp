@@ -127,6 +127,17 @@ std::optional<DesktopFixture::WindowId> DesktopFixture::waitForClock(const Child
     return std::nullopt;
 }
 
+std::optional<ScreenRect> DesktopFixture::placeOnceStill(WindowId window) {
+    std::optional<ScreenRect> place = probe_->screenRect(window);
+    const bool still = eventually([&] {
+        const std::optional<ScreenRect> before = place;
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        place = probe_->screenRect(window);
+        return place && place == before;
+    }, std::chrono::seconds(1));
+    return still ? place : std::nullopt;
+}
+
 DesktopFixture::WindowId DesktopFixture::otherWindow(int x, int y, int width, int height) {
     X11TestClient::WindowRequest request;
     request.className = "OtherProgram";

@@ -81,6 +81,11 @@ protected:
     // (10 pixels inside the screen); nothing when it does not get there.
     std::optional<ScreenRect> waitForFirstStartPlace(WindowId window);
 
+    // The window's place once it has stopped moving (the same for 150 ms),
+    // as after a drag the window manager has finished with; nothing when it
+    // does not stop within a second.
+    std::optional<ScreenRect> placeOnceStill(WindowId window);
+
     // A normal window of another program, put up through the window manager.
     WindowId otherWindow(int x, int y, int width = 300, int height = 200);
 

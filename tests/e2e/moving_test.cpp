@@ -1,8 +1,9 @@
 // The built program dragged by a person on a real X desktop, under each
 // window manager: a drag of any length ends where the button is released
 // (Lock Location puts the clock back), a drag to a screen edge neither
-// resizes, maximises nor tiles the clock, and a session of drags,
-// minimising and restoring prints nothing on standard error.
+// resizes, maximises nor tiles the clock, nor can another program maximise
+// it or make it full screen, and a session of drags, minimising and
+// restoring prints nothing on standard error.
 #include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
 
@@ -66,13 +67,9 @@ TEST_P(DragTest, TheClockEndsWhereTheButtonIsReleasedWithItsSizeUnchanged) {
     ASSERT_TRUE(drag(x, y, toX, toY, row().steps, row().duration));
     // Where the window manager leaves the clock: after its last move, which
     // may put a window back inside the screen.
-    ScreenRect released = probe().screenRect(*window).value();
-    ASSERT_TRUE(eventually([&] {
-        const ScreenRect before = released;
-        std::this_thread::sleep_for(150ms);
-        released = probe().screenRect(*window).value();
-        return released == before;
-    }, 1000ms));
+    const std::optional<ScreenRect> still = placeOnceStill(*window);
+    ASSERT_TRUE(still) << "the clock did not come to rest after the drag";
+    const ScreenRect released = *still;
 
     auto sizeKept = [&] {
         const std::optional<ScreenRect> now = probe().screenRect(*window);
@@ -94,13 +91,17 @@ TEST_P(DragTest, TheClockEndsWhereTheButtonIsReleasedWithItsSizeUnchanged) {
         // as the person's. At an edge the window manager may yet pull a
         // clock half off the screen back onto it (xfwm4 does), but the clock
         // never goes back to where the drag began.
+        // The drag began with a click: the clock keeps the focus, and shown,
+        // however long the window manager held the keyboard meanwhile.
         EXPECT_TRUE(throughout(
             [&] {
                 const std::optional<ScreenRect> now = probe().screenRect(*window);
-                return row().target == Target::offset ? now == released : now && *now != start;
+                const bool placed = row().target == Target::offset ? now == released : now && *now != start;
+                return placed && probe().viewable(*window) && probe().activeWindow() == *window;
             },
             1500ms))
-            << "the clock did not stay where it was released, " << released.left << "," << released.top
+            << "the clock did not stay shown, focused and where it was released, " << released.left << ","
+            << released.top
             << "; it is at " << probe().screenRect(*window).value_or(ScreenRect{}).left << ","
             << probe().screenRect(*window).value_or(ScreenRect{}).top;
     }
@@ -123,6 +124,53 @@ INSTANTIATE_TEST_SUITE_P(
                                          DragCase{"ToTheRightEdge", Target::rightEdge, 0, 200, 8, 1000ms})),
     caseAndWindowManagerName<DragCase>);
 
+struct StateCase {
+    const char* name;
+    const char* firstState;
+    const char* secondState;
+};
+
+// Test names and failure messages show the row by its name.
+void PrintTo(const StateCase& row, std::ostream* out) { *out << row.name; }
+
+class ResizingStateTest : public DesktopCaseTest<StateCase> {};
+
+// The size hints and the Motif functions leave the window manager nothing
+// to resize: asked by another program (a task list, a key of the window
+// manager) to maximise the clock or to make it full screen, it declines, or
+// grants it for a moment (openbox and xfwm4 now and then make the clock full
+// screen) and the clock asks to leave the state at once.
+TEST_P(ResizingStateTest, AnotherProgramCannotMakeTheClockBigger) {
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    const std::optional<ScreenRect> atFirstPlace = waitForFirstStartPlace(*window);
+    ASSERT_TRUE(atFirstPlace);
+
+    const WindowId marker = otherWindow(50, 400);
+    client().changeState(*window, true, row().firstState, row().secondState);
+    // The window manager has handled the request once it has handled the
+    // next one, which shows on another window.
+    client().changeState(marker, true, "_NET_WM_STATE_ABOVE");
+    ASSERT_TRUE(eventually([&] { return probe().hasState(marker, "_NET_WM_STATE_ABOVE"); }));
+    auto asBefore = [&] {
+        return probe().screenRect(*window) == atFirstPlace && !probe().hasState(*window, row().firstState) &&
+               probe().hasState(*window, "_NET_WM_STATE_ABOVE");
+    };
+    EXPECT_TRUE(eventually(asBefore, 1000ms))
+        << "the clock is now " << probe().screenRect(*window).value_or(ScreenRect{}).width << "x"
+        << probe().screenRect(*window).value_or(ScreenRect{}).height;
+    EXPECT_TRUE(throughout(asBefore, 500ms));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ResizingStateTest,
+    ::testing::Combine(everyWindowManager,
+                       ::testing::Values(StateCase{"Maximised", "_NET_WM_STATE_MAXIMIZED_VERT",
+                                                   "_NET_WM_STATE_MAXIMIZED_HORZ"},
+                                         StateCase{"FullScreen", "_NET_WM_STATE_FULLSCREEN", ""})),
+    caseAndWindowManagerName<StateCase>);
+
 // Qt complains on standard error of every client message it receives and
 // does not know; the clock takes in nothing that is not meant for it.
 TEST_P(DesktopTest, ASessionOfDragsMinimisingAndRestoringPrintsNothingOnStandardError) {
@@ -137,6 +185,8 @@ TEST_P(DesktopTest, ASessionOfDragsMinimisingAndRestoringPrintsNothingOnStandard
         const int x = place.left + place.width / 2;
         const int y = place.top + place.height / 2;
         ASSERT_TRUE(drag(x, y, x - 100, y + 100, 5, duration));
+        // The window manager ends its move before anything else is asked of it.
+        ASSERT_TRUE(placeOnceStill(*window));
     }
     client().iconify(*window);
     ASSERT_TRUE(eventually([&] { return !probe().viewable(*window) && probe().title(*window) == "Tickora"; }));
