@@ -4,7 +4,7 @@
 #include "platform/qt/screen_saver_service.h"
 
 #include "support/environment_variable.h"
-#include "support/piped_process.h"
+#include "support/private_bus.h"
 #include "support/temporary_directory.h"
 #include "support/x11_test_client.h"
 
@@ -30,19 +30,6 @@ int argumentCount = 1;
 char programName[] = "screen_saver_service_test";
 char* arguments[] = {programName, nullptr};
 
-const char* const busConfiguration = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=@SOCKET@</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
 
 const QString serviceName = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString servicePath = QStringLiteral("/org/freedesktop/ScreenSaver");
@@ -76,13 +63,8 @@ bool settles(const std::function<bool()>& condition) {
 class ScreenSaverServiceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = new test::TemporaryDirectory;
-        std::string configuration = busConfiguration;
-        configuration.replace(configuration.find("@SOCKET@"), 8, (folder_->path() / "bus").string());
-        std::ofstream(folder_->path() / "bus.conf") << configuration;
-        bus_ = new test::PipedProcess({"/usr/bin/dbus-daemon", "--config-file=" + (folder_->path() / "bus.conf").string(),
-                                       "--print-address", "--nofork"});
-        if (const std::optional<std::string> address = bus_->readLine(10s)) {
+        bus_ = new test::PrivateBus;
+        if (const std::optional<std::string> address = bus_->address()) {
             address_ = new test::EnvironmentVariable("DBUS_SESSION_BUS_ADDRESS", *address);
             application_ = new QCoreApplication(argumentCount, arguments);
             owner_ = new QDBusConnection(QDBusConnection::connectToBus(QString::fromStdString(*address), "owner"));
@@ -97,7 +79,6 @@ protected:
         delete application_;
         delete address_;
         delete bus_;
-        delete folder_;
     }
 
     void SetUp() override { ASSERT_TRUE(address_) << "the private bus (dbus-daemon) did not start"; }
@@ -109,8 +90,7 @@ protected:
         owner_->send(signal);
     }
 
-    static inline test::TemporaryDirectory* folder_ = nullptr;
-    static inline test::PipedProcess* bus_ = nullptr;
+    static inline test::PrivateBus* bus_ = nullptr;
     static inline test::EnvironmentVariable* address_ = nullptr;
     static inline QCoreApplication* application_ = nullptr;
     static inline QDBusConnection* owner_ = nullptr;

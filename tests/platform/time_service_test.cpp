@@ -6,6 +6,7 @@
 
 #include "support/environment_variable.h"
 #include "support/piped_process.h"
+#include "support/private_bus.h"
 #include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -32,19 +33,6 @@ static_assert(quickAnswer < std::chrono::milliseconds(timeServiceCallTimeoutMill
 constexpr std::int64_t someMoment = 773'593'470'250'000;
 
 // A bus like a desktop session's, for this test process alone.
-const char* const busConfiguration = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=@SOCKET@</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
 
 // The private bus serves the whole suite: the D-Bus library reads the
 // system bus's address once per process, so every test of this program
@@ -52,23 +40,16 @@ const char* const busConfiguration = R"(<!DOCTYPE busconfig PUBLIC "-//freedeskt
 class TimeServiceTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        busFolder_ = std::make_unique<test::TemporaryDirectory>();
-        std::string configuration = busConfiguration;
-        configuration.replace(configuration.find("@SOCKET@"), 8, (busFolder_->path() / "bus").string());
-        const fs::path configurationFile = busFolder_->path() / "bus.conf";
-        std::ofstream(configurationFile) << configuration;
-        bus_ = std::make_unique<test::PipedProcess>(std::vector<std::string>{
-            "/usr/bin/dbus-daemon", "--config-file=" + configurationFile.string(), "--print-address", "--nofork"});
-        if (const std::optional<std::string> address = bus_->readLine(startUpTimeout)) {
-            busAddress_ = *address;
-            systemBusAddress_ = std::make_unique<test::EnvironmentVariable>("DBUS_SYSTEM_BUS_ADDRESS", *address);
+        bus_ = std::make_unique<test::PrivateBus>();
+        if (bus_->address()) {
+            busAddress_ = *bus_->address();
+            systemBusAddress_ = std::make_unique<test::EnvironmentVariable>("DBUS_SYSTEM_BUS_ADDRESS", busAddress_);
         }
     }
 
     static void TearDownTestSuite() {
         systemBusAddress_.reset();
         bus_.reset();
-        busFolder_.reset();
     }
 
     void SetUp() override { ASSERT_FALSE(busAddress_.empty()) << "the private bus (dbus-daemon) did not start"; }
@@ -94,8 +75,7 @@ protected:
     fs::path record_ = folder_.path() / "calls";
     std::unique_ptr<test::PipedProcess> standIn_;
 
-    static inline std::unique_ptr<test::TemporaryDirectory> busFolder_;
-    static inline std::unique_ptr<test::PipedProcess> bus_;
+    static inline std::unique_ptr<test::PrivateBus> bus_;
     static inline std::unique_ptr<test::EnvironmentVariable> systemBusAddress_;
     static inline std::string busAddress_;
 };
