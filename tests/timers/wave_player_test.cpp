@@ -53,6 +53,9 @@ struct FailureCase {
     Simulation::AudioDevice device = Simulation::AudioDevice::working;
 };
 
+// Test names and failure messages show the row by its name, not its bytes.
+void PrintTo(const FailureCase& row, std::ostream* out) { *out << row.name; }
+
 std::vector<FailureCase> failureCases() {
     const Bytes format = chunk("fmt ", goodFormat());
     const Bytes data = chunk("data", someSamples());
