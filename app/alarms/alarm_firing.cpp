@@ -22,14 +22,9 @@ using namespace platform;
 
 namespace {
 
-// Choices of the record.
-constexpr std::uint16_t amForm = 118;
-constexpr std::uint16_t noteAction = 124;
-constexpr std::uint16_t programAction = 125;
-constexpr std::uint16_t waveSound = 555;
-constexpr std::uint16_t beepSound = 556;
-constexpr std::uint16_t maximizedProgram = 127;
-constexpr std::uint16_t minimizedProgram = 128;
+// The record stores each choice as the identifier of its radio button in
+// the Alarm Settings dialog; those identifiers are named once, there.
+namespace choice = alarmSettings;
 
 // Where the message window stands on the screen, in pixels.
 constexpr int messageLeft = 20;
@@ -51,9 +46,9 @@ MessageTexts& messageTexts() {
 
 ShowProgram showCommandOf(std::uint16_t choice) {
     switch (choice) {
-        case maximizedProgram:
+        case choice::showMax:
             return ShowProgram::maximized;
-        case minimizedProgram:
+        case choice::showMin:
             return ShowProgram::minimized;
         default:
             return ShowProgram::normal;
@@ -87,7 +82,7 @@ std::string alarmTitle(std::size_t index, int todayMonth, int todayDay, int toda
     char title[messageBufferSize];
     if (alarm.dateMode == oneDateMode) {
         // A stored 12 with the AM form is midnight: it shows as 0.
-        const int hour = alarm.hour == 12 && alarm.timeEntryForm == amForm ? 0 : alarm.hour;
+        const int hour = alarm.hour == 12 && alarm.timeEntryForm == choice::formAm ? 0 : alarm.hour;
         std::snprintf(title, sizeof title,
                       alarm.minute < 10 ? "Alarm %d - %d:0%d  (One Date)" : "Alarm %d - %d:%d (One Date)", number,
                       hour, alarm.minute);
@@ -104,9 +99,9 @@ std::string alarmTitle(std::size_t index, int todayMonth, int todayDay, int toda
 void fireAlarm(WindowHandle owner, std::size_t index) {
     AlarmEntry& alarm = alarms()[index];
     const LocalTime today = localTime();
-    if (alarm.sound == beepSound) {
+    if (alarm.sound == choice::soundBeep) {
         queueBeepSeries(alarmBeepPitch(alarm.beepPitch), alarmBeepLength(alarm.beepDuration));
-    } else if (alarm.sound == waveSound) {
+    } else if (alarm.sound == choice::soundWave) {
         playWaveFile(owner, fieldText(alarm.waveFile), static_cast<std::int32_t>(static_cast<std::int16_t>(alarm.waveRepeat)));
     }
     const std::string title = alarmTitle(index, today.month, today.day, today.year);
@@ -116,17 +111,17 @@ void fireAlarm(WindowHandle owner, std::size_t index) {
         alarm.day = 0;
         alarm.month = 0;
     }
-    if (alarm.action == noteAction) {
+    if (alarm.action == choice::actionNote) {
         messageTexts() = MessageTexts{title, std::string(fieldText(alarm.note))};
         dialogBox(alarmMessageTemplate, owner, SHOWALARMMESSAGE);
     }
-    if (alarm.sound == beepSound) {
-        if (alarm.action == programAction) {
+    if (alarm.sound == choice::soundBeep) {
+        if (alarm.action == choice::actionProgram) {
             waitBeepSeries();  // the whole series before the program starts
         }
         endBeepSeries();
     }
-    if (alarm.action == programAction) {
+    if (alarm.action == choice::actionProgram) {
         const std::string commandLine(fieldText(alarm.program));
         enterProgramFolder(commandLine);
         startProgram(commandLine, showCommandOf(alarm.showProgram));  // a failure is not the clock's to report
