@@ -36,12 +36,23 @@ class SystemClock final : public ClockSource {
 public:
     std::int64_t steadyMilliseconds() const override { return monotonicMilliseconds(); }
 
+    // The conversion to local time is done once a second: the alarm scan
+    // reads the clock for each of its alarms, and each conversion walks the
+    // time zone's rules.
     LocalTime localTime() const override {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        std::tm tm{};
-        localtime_r(&now.tv_sec, &tm);
-        return fromTm(tm, static_cast<int>(now.tv_nsec / 10000000));
+        thread_local std::time_t convertedSecond = -1;
+        thread_local LocalTime converted;
+        if (now.tv_sec != convertedSecond) {
+            std::tm tm{};
+            localtime_r(&now.tv_sec, &tm);
+            converted = fromTm(tm, 0);
+            convertedSecond = now.tv_sec;
+        }
+        LocalTime time = converted;
+        time.hundredths = static_cast<int>(now.tv_nsec / 10000000);
+        return time;
     }
 
     SetClockResult setLocalTime(const LocalTime& time) override { return setComputerClock(time); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <numeric>
 
 namespace tickora::platform {
 namespace detail {
@@ -58,6 +59,30 @@ bool takePosted(Message& message) {
     return true;
 }
 
+// The first deadline at or after `earliest` for a timer of `interval` ms,
+// lined up with another running timer where that costs less than half the
+// interval: the clock's 200-ms and 500-ms timers then fall due together
+// whenever their periods meet, and the process wakes six times a second
+// instead of seven. A timer of the original platform had a resolution of
+// 55 ms, so a message that comes a little late is what callers expect; one
+// never comes early.
+std::int64_t alignedDeadline(std::int64_t earliest, std::uint32_t interval, const TimerRecord* self) {
+    std::int64_t best = earliest;
+    std::int64_t bestShift = interval / 2;  // exclusive bound
+    for (const TimerRecord& other : state().timers) {
+        if (&other == self) {
+            continue;
+        }
+        const std::int64_t step = std::gcd<std::int64_t>(interval, other.interval);
+        const std::int64_t shift = ((other.due - earliest) % step + step) % step;
+        if (shift < bestShift) {
+            bestShift = shift;
+            best = earliest + shift;
+        }
+    }
+    return best;
+}
+
 TimerRecord* earliestTimer() {
     std::vector<TimerRecord>& timers = state().timers;
     auto earliest = std::min_element(timers.begin(), timers.end(), [](const TimerRecord& a, const TimerRecord& b) {
@@ -87,7 +112,7 @@ bool peekNext(Message& message) {
         message = Message{timer->window, WM_TIMER, timer->timer, 0};
         timer->due += timer->interval;
         if (timer->due <= now) {
-            timer->due = now + timer->interval;
+            timer->due = alignedDeadline(now + timer->interval, timer->interval, timer);
         }
         return true;
     }
@@ -233,8 +258,8 @@ bool setTimer(WindowHandle window, std::uintptr_t timer, std::uint32_t milliseco
     }
     killTimer(window, timer);
     const std::int64_t now = clock().steadyMilliseconds();
-    state().timers.push_back(detail::TimerRecord{window, timer, milliseconds, now + milliseconds,
-                                                 state().nextTimerSequence++});
+    const std::int64_t due = detail::alignedDeadline(now + milliseconds, milliseconds, nullptr);
+    state().timers.push_back(detail::TimerRecord{window, timer, milliseconds, due, state().nextTimerSequence++});
     backend().wake();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "platform/qt/dialog_view.h"
 #include "platform/qt/modal_windows.h"
 #include "platform/qt/screen_saver_service.h"
+#include "platform/qt/session_bus.h"
 #include "platform/qt/stacking_watcher.h"
 #include "platform/qt/system_command_filter.h"
 #include "platform/x11/x11_desktop.h"
@@ -188,6 +189,9 @@ public:
     // for the deadline, is used while a menu or a box is open, because
     // those rely on timers of Qt's own (animations, hover delays).
     void wait(std::optional<std::int64_t> deadline) override {
+        x11::Desktop::instance().beginTurn();
+        // What the last message did to the widgets (a new caption to paint)
+        // and what came from the server meanwhile is handled first.
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (runDeferredActions()) {
             return;
@@ -223,8 +227,8 @@ public:
             runDeferredActions();
             return;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        runDeferredActions();
+        // A deadline or a wake-up from another thread: the layer's turn. What
+        // its message changes on the screen is painted at the next wait.
     }
 
     void waitInQt(std::optional<std::int64_t> deadline) {
@@ -599,7 +603,6 @@ void QtBackend::closeMenu(MenuState& state) {
 }  // namespace tickora::platform::qt
 
 namespace tickora::platform {
-
 bool startDesktop(int& argc, char** argv) {
     // The clock is an X11 program: on a Wayland session it runs through
     // XWayland, where placing windows and other programs' windows work.
@@ -610,8 +613,22 @@ bool startDesktop(int& argc, char** argv) {
             return false;
         }
     }
+    // Qt's own Unix event dispatcher rather than GLib's: the clock uses no
+    // GLib-based library in its process, and each turn of the GLib loop
+    // costs several times as much (a prepare, poll, check and dispatch pass
+    // over every source) for a program that wakes six times a second.
+    // The setting is taken back once the application exists, so programs
+    // the clock starts do not inherit it.
+    const bool chooseDispatcher = !qEnvironmentVariableIsSet("QT_NO_GLIB");
+    if (chooseDispatcher) {
+        qputenv("QT_NO_GLIB", "1");
+    }
+    qt::keepFromStartingSessionBus();
     QCoreApplication::setApplicationName("Tickora");
     auto* application = new QApplication(argc, argv);
+    if (chooseDispatcher) {
+        qunsetenv("QT_NO_GLIB");
+    }
     application->setQuitOnLastWindowClosed(false);
     installBackend(std::make_unique<qt::QtBackend>());
     return true;

@@ -222,7 +222,13 @@ Picture* Desktop::currentPicture() {
         picture_->screenSaverOn = connection->screenSaverOn().value_or(false);
         picture_->inputAlarm = connection->watchInput();
     }
-    takeEvents(*connection, *picture_);
+    // Within one turn of the loop the picture of its first question holds.
+    // Events a reply brought along meanwhile wait in the connection for the
+    // next turn's read, which takes them first.
+    if (!turnsMarked_ || !readThisTurn_) {
+        takeEvents(*connection, *picture_);
+        readThisTurn_ = true;
+    }
     if (picture_->treeStale) {
         rebuild(*connection, *picture_);
     }
@@ -234,6 +240,12 @@ Picture* Desktop::currentPicture() {
                                                                           : std::optional<xcb_window_t>(active[0]);
     }
     return connection->lost() ? nullptr : picture_.get();
+}
+
+void Desktop::beginTurn() {
+    std::lock_guard lock(mutex_);
+    turnsMarked_ = true;
+    readThisTurn_ = false;
 }
 
 void Desktop::takeEvents(Connection& connection, Picture& picture) {

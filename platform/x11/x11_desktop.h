@@ -109,6 +109,12 @@ public:
     // desktop sent in between. Nothing without a display.
     std::optional<std::uint32_t> requestMark();
 
+    // The layer's loop calls this as it wakes. From the first call on, the
+    // connection is read at most once between two calls: the dozen questions
+    // of one screen-saver check then cost one read of the socket, not a
+    // dozen, and within the turn they are all answered from one picture.
+    void beginTurn();
+
 private:
     // The open connection, opened on first use; null when there is none.
     // Called with mutex_ held.
@@ -123,6 +129,8 @@ private:
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<Picture> picture_;
     bool connectTried_ = false;
+    bool turnsMarked_ = false;  // the loop calls beginTurn
+    bool readThisTurn_ = false;
     std::uint32_t blackGraphics_ = 0;  // the graphics context of fillBlack; 0 until made
 };
 

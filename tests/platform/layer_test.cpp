@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <thread>
 #include <vector>
 
@@ -87,6 +89,37 @@ TEST_F(LayerTest, TimersArriveInOrderAtTheirCadence) {
     const std::vector<std::pair<std::int64_t, WParam>> expected = {
         {200, 2}, {400, 2}, {500, 1}, {600, 2}, {800, 2}, {1000, 1}, {1000, 2}};
     EXPECT_EQ(timers, expected);
+}
+
+// The 500-ms timer set 37 ms after the 200-ms one: its deadlines are lined
+// up with the other's, so the two share a wake-up once a second (six
+// wake-ups a second, not seven), each message comes no earlier than asked
+// and then at exactly its own cadence, in order.
+TEST_F(LayerTest, TimersSetApartShareTheirWakeUps) {
+    startProgram([](WindowHandle window) { setTimer(window, 2, 200); });
+    simulation_.runFor(37);
+    simulation_.act([this] { setTimer(window_, 1, 500); });
+    simulation_.runFor(10'000 - 37);
+    std::vector<std::int64_t> fast, slow, wakeUps;
+    for (const Received& entry : messagesOf(WM_TIMER)) {
+        (entry.wParam == 2 ? fast : slow).push_back(entry.at);
+        if (wakeUps.empty() || wakeUps.back() != entry.at) {
+            wakeUps.push_back(entry.at);
+        }
+        ASSERT_TRUE(std::is_sorted(wakeUps.begin(), wakeUps.end()));
+    }
+    ASSERT_FALSE(slow.empty());
+    EXPECT_GE(slow.front(), 37 + 500);
+    EXPECT_LT(slow.front(), 37 + 500 + 100);
+    for (std::size_t index = 1; index < slow.size(); ++index) {
+        EXPECT_EQ(slow[index] - slow[index - 1], 500);
+    }
+    for (std::size_t index = 1; index < fast.size(); ++index) {
+        EXPECT_EQ(fast[index] - fast[index - 1], 200);
+    }
+    EXPECT_EQ(fast.size(), 50u);
+    EXPECT_EQ(slow.size(), 19u);
+    EXPECT_EQ(wakeUps.size(), fast.size() + slow.size() - 10) << "one shared wake-up a second";
 }
 
 TEST_F(LayerTest, TimersKeepArrivingInsideAModalLoop) {
