@@ -78,6 +78,13 @@ bool startProgram(std::string_view commandLine, ShowProgram) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        if (*entry != noSessionBusSetting) {
+            environment.push_back(*entry);
+        }
+    }
+    environment.push_back(nullptr);
 
     // The exec's failure comes back through a pipe that closes on a
     // successful exec. The program runs as a grandchild, so it is nobody's
@@ -107,7 +114,7 @@ bool startProgram(std::string_view commandLine, ShowProgram) {
             ::dup2(nothing, STDIN_FILENO);
         }
         ::close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
-        ::execv(program.c_str(), argv.data());
+        ::execve(program.c_str(), argv.data(), environment.data());
         const int error = errno;
         [[maybe_unused]] const ssize_t ignored = ::write(report[1], &error, sizeof error);
         ::_exit(127);

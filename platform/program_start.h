@@ -17,6 +17,11 @@ namespace tickora::platform {
 // so the choice is recorded but not passed on.
 enum class ShowProgram { normal = 1, minimized = 2, maximized = 3 };
 
+// The session-bus address the clock gives itself when there is no session
+// bus (desktop.h): the toolkit then never starts one. Programs the clock
+// starts do not inherit it; they find or start a bus as they would have.
+inline constexpr std::string_view noSessionBusSetting = "DBUS_SESSION_BUS_ADDRESS=disabled:";
+
 // The words of a command line: blanks and tabs separate them, a pair of
 // double quotes keeps blanks inside a word.
 std::vector<std::string> commandWords(std::string_view commandLine);

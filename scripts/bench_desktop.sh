@@ -8,8 +8,18 @@
 #   - CPU: processor time used in the following 60 s of idling, in ms, from
 #     the scheduler's own account of every thread (/proc/PID/task/*/schedstat,
 #     nanoseconds), which is far finer than the 10-ms ticks of /proc/PID/stat.
+#   - wake-ups: how often per second the process was put back on a
+#     processor during those 60 s, all threads together (the run counts of
+#     /proc/PID/task/*/schedstat); a count that does not depend on the
+#     machine's noise;
+#   - instructions per idle tick: the clock with default settings run under
+#     valgrind's callgrind for 30 s of idling (after its start, which is not
+#     counted): every instruction of the process divided by the timer
+#     messages it handled, and the tick's own share (the timer message's
+#     handling, without the wait for the next one). Skipped without valgrind.
 # The clock is measured with seconds shown and without, as the configuration
 # file says; the three programs idle side by side, apart on the screen.
+# Each figure is printed beside its goal.
 #
 #   scripts/bench_desktop.sh [BUILD_DIR]      (default: build)
 #
@@ -140,6 +150,8 @@ rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
 # Nanoseconds on the processor, all threads of the process together.
 cpu_ns() { cat "/proc/$1"/task/*/schedstat | awk '{ total += $1 } END { printf "%d\n", total }'; }
+# Times the process's threads were put on a processor.
+runs() { cat "/proc/$1"/task/*/schedstat | awk '{ total += $3 } END { printf "%d\n", total }'; }
 
 echo "Measuring start times ($starts starts each)..." >&2
 start_seconds=$(start_time seconds)
@@ -169,32 +181,101 @@ if [ "$have_xclock" = 1 ]; then
 fi
 
 sleep "$settle_seconds"
-declare -A rss before after
+declare -A rss before after runs_before runs_after
 for pid in "${pids[@]}"; do
   rss[$pid]=$(rss_kb "$pid")
   before[$pid]=$(cpu_ns "$pid")
+  runs_before[$pid]=$(runs "$pid")
 done
 sleep "$idle_seconds"
-for pid in "${pids[@]}"; do after[$pid]=$(cpu_ns "$pid"); done
+for pid in "${pids[@]}"; do
+  after[$pid]=$(cpu_ns "$pid")
+  runs_after[$pid]=$(runs "$pid")
+done
 cpu_ms() { echo $(( (after[$1] - before[$1]) / 1000000 )); }
+wakeups() { awk -v n=$(( runs_after[$1] - runs_before[$1] )) -v s="$idle_seconds" 'BEGIN { printf "%.1f", n / s }'; }
 
-row() { printf '%-36s %10s %10s %14s\n' "$@"; }
+row() { printf '%-36s %10s %10s %14s %10s\n' "$@"; }
 ratio() {
   if [ "$2" = n/a ] || [ "$2" = 0 ]; then echo n/a; else awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; fi
 }
 
 rss_xclock=n/a
 cpu_xclock=n/a
+wakeups_xclock=n/a
 if [ "$have_xclock" = 1 ]; then
   rss_xclock=${rss[$pid_xclock]}
   cpu_xclock=$(cpu_ms "$pid_xclock")
+  wakeups_xclock=$(wakeups "$pid_xclock")
 fi
+for pid in "${running[@]}"; do stop "$pid"; done
+running=()
+
+# Instructions per idle tick, under callgrind: counting starts once the
+# window is up and the start has settled, and stops 30 s later.
+instructions=n/a
+tick_instructions=n/a
+timer_messages=n/a
+if command -v valgrind >/dev/null && command -v callgrind_control >/dev/null; then
+  echo "Counting instructions under callgrind (about a minute)..." >&2
+  TICKORA_HOME="$work/instructions"
+  mkdir -p "$TICKORA_HOME"
+  "$probe" configure "$TICKORA_HOME"
+  valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$work/callgrind.out" \
+    "$tickora" >"$work/callgrind.log" 2>&1 &
+  counted_pid=$!
+  running+=("$counted_pid")
+  for _ in $(seq 1 240); do
+    xdotool search --class '^Tickora$' >/dev/null 2>&1 && break
+    sleep 0.5
+  done
+  sleep 5
+  callgrind_control -i on "$counted_pid" >/dev/null
+  sleep 30
+  callgrind_control -i off "$counted_pid" >/dev/null
+  stop "$counted_pid"
+  wait "$counted_pid" 2>/dev/null || true
+  running=()
+  # The totals line holds every instruction counted; the calls of the
+  # clock's timer handler say how many timer messages there were and what
+  # their handling cost, inclusive of what it called.
+  read -r instructions timer_messages tick_cost < <(awk '
+    /^totals:/ { total = $2 }
+    /^summary:/ { if (!total) total = $2 }
+    /^c?fn=/ {
+      id = $1; sub(/^c?fn=/, "", id); name = $0; sub(/^c?fn=\([0-9]+\) ?/, "", name)
+      if (name != "") names[id] = name
+      on_timer = ($0 ~ /^cfn=/ && names[id] ~ /tickora::onTimer\(/)
+      next
+    }
+    /^calls=/ { if (on_timer) { split($1, c, "="); calls += c[2]; take_cost = 1 } next }
+    take_cost { cost += $2; take_cost = 0; on_timer = 0 }
+    END { printf "%d %d %d\n", total, calls, cost }' "$work/callgrind.out")
+  if [ "${timer_messages:-0}" -gt 0 ]; then
+    tick_instructions=$(( tick_cost / timer_messages ))
+    instructions=$(( instructions / timer_messages ))
+  else
+    instructions=n/a
+  fi
+fi
+
 echo
-row program "start ms" "RSS kB" "CPU ms / ${idle_seconds} s"
-row "tickora, seconds shown" "$start_seconds" "${rss[$pid_seconds]}" "$(cpu_ms "$pid_seconds")"
-row "tickora, no seconds" "$start_minutes" "${rss[$pid_minutes]}" "$(cpu_ms "$pid_minutes")"
-row "xclock -digital -update 1" "$start_xclock" "$rss_xclock" "$cpu_xclock"
+row program "start ms" "RSS kB" "CPU ms / ${idle_seconds} s" "wake-ups/s"
+row "tickora, seconds shown" "$start_seconds" "${rss[$pid_seconds]}" "$(cpu_ms "$pid_seconds")" "$(wakeups "$pid_seconds")"
+row "tickora, no seconds" "$start_minutes" "${rss[$pid_minutes]}" "$(cpu_ms "$pid_minutes")" "$(wakeups "$pid_minutes")"
+row "xclock -digital -update 1" "$start_xclock" "$rss_xclock" "$cpu_xclock" "$wakeups_xclock"
 row "ratio tickora (seconds) / xclock" "$(ratio "$start_seconds" "$start_xclock")" \
   "$(ratio "${rss[$pid_seconds]}" "$rss_xclock")" "$(ratio "$(cpu_ms "$pid_seconds")" "$cpu_xclock")"
 row "ratio tickora (no seconds) / xclock" "$(ratio "$start_minutes" "$start_xclock")" \
   "$(ratio "${rss[$pid_minutes]}" "$rss_xclock")" "$(ratio "$(cpu_ms "$pid_minutes")" "$cpu_xclock")"
+echo
+echo "Goals (ratios to xclock in this run):"
+printf '  %-52s %8s   goal at most %s\n' \
+  "idle CPU, default settings (no seconds)" "$(ratio "$(cpu_ms "$pid_minutes")" "$cpu_xclock")x" "1.5x" \
+  "idle CPU, seconds shown" "$(ratio "$(cpu_ms "$pid_seconds")" "$cpu_xclock")x" "2.5x" \
+  "start to window (no seconds)" "$(ratio "$start_minutes" "$start_xclock")x" "1.5x" \
+  "resident memory (no seconds)" "$(( rss[$pid_minutes] / 1024 )) MB" "30 MB" \
+  "wake-ups a second (two timers of 200 and 500 ms)" "$(wakeups "$pid_minutes")" "6" \
+  "instructions per idle tick (all the process does)" "$instructions" "1500" \
+  "  of which the tick itself" "$tick_instructions" ""
+echo "  (timer messages counted under callgrind: $timer_messages)"

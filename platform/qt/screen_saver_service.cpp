@@ -1,5 +1,7 @@
 #include "platform/qt/screen_saver_service.h"
 
+#include "platform/qt/session_bus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 
@@ -13,10 +15,9 @@ const QString interfaceName = QStringLiteral("org.freedesktop.ScreenSaver");
 }  // namespace
 
 ScreenSaverService::ScreenSaverService() {
-    // Without an address of a session bus, libdbus would try to start a bus
-    // of its own for the display; a session without a bus has no desktop
-    // screen saver to follow.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    // A session without a bus has no desktop screen saver to follow, and
+    // asking for one would start a bus (session_bus.h).
+    if (!sessionBusReachable()) {
         return;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();

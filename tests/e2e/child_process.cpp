@@ -23,7 +23,8 @@ using SteadyClock = std::chrono::steady_clock;
 
 // The test's environment with the options' variables set on top, as
 // "NAME=value" texts.
-std::vector<std::string> environmentFor(const std::vector<std::pair<std::string, std::string>>& changes) {
+std::vector<std::string> environmentFor(const std::vector<std::pair<std::string, std::string>>& changes,
+                                        const std::vector<std::string>& unset) {
     std::map<std::string, std::string> variables;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text(*entry);
@@ -34,6 +35,9 @@ std::vector<std::string> environmentFor(const std::vector<std::pair<std::string,
     }
     for (const auto& [name, value] : changes) {
         variables[name] = value;
+    }
+    for (const std::string& name : unset) {
+        variables.erase(name);
     }
     std::vector<std::string> texts;
     for (const auto& [name, value] : variables) {
@@ -87,7 +91,7 @@ ChildProcess::ChildProcess(const Options& options) : errorFile_(options.errorFil
     if (!arguments.empty()) {
         arguments[0] = programFile(arguments[0]);
     }
-    std::vector<std::string> environment = environmentFor(options.environment);
+    std::vector<std::string> environment = environmentFor(options.environment, options.unset);
     std::vector<char*> argv = pointersTo(arguments);
     std::vector<char*> envp = pointersTo(environment);
     const std::string errorPath = options.errorFile.empty() ? "/dev/null" : options.errorFile.string();

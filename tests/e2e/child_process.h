@@ -31,6 +31,8 @@ public:
         std::vector<std::string> arguments;  // the program's path first
         // Set (or replaced) on top of the test's own environment.
         std::vector<std::pair<std::string, std::string>> environment;
+        // Taken out of the environment (after the above).
+        std::vector<std::string> unset;
         // Where its standard error goes; standard output goes there too.
         std::filesystem::path errorFile;
         // Killed when the test process dies, so a crashed test leaves no

@@ -73,6 +73,14 @@ ChildProcess& DesktopFixture::startProgram(const std::vector<std::string>& argum
         // its own (dbus-launch), which would outlive the test.
         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (logs_.path() / "no-session-bus").string()},
     };
+    for (const auto& [name, value] : environmentChanges_) {
+        std::erase_if(options.environment, [&](const auto& entry) { return entry.first == name; });
+        if (value) {
+            options.environment.emplace_back(name, *value);
+        } else {
+            options.unset.push_back(name);
+        }
+    }
     options.errorFile = logs_.path() / ("program-" + std::to_string(processes_.size() + 1) + ".log");
     processes_.push_back(std::make_unique<ChildProcess>(options));
     return *processes_.back();

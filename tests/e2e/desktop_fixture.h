@@ -68,6 +68,11 @@ protected:
     void startClockAt(const std::string& localTime) { clockTime_ = localTime; }
     // Starts any program (xclock, a second clock) with the same environment.
     ChildProcess& startProgram(const std::vector<std::string>& arguments);
+    // Sets (nothing: takes out) a variable of the environment of the
+    // programs started from now on, over the fixture's own choices.
+    void setEnvironment(const std::string& name, const std::optional<std::string>& value) {
+        environmentChanges_.emplace_back(name, value);
+    }
 
     // The process's top-level window of this WM_CLASS class once it is on
     // the screen with a title; nothing when it has not come within the time.
@@ -124,6 +129,7 @@ protected:
 
 private:
     std::string clockTime_ = startTime;
+    std::vector<std::pair<std::string, std::optional<std::string>>> environmentChanges_;
     TemporaryDirectory home_;
     TemporaryDirectory logs_;
     // Declared in the order they start, so they end in reverse: the

@@ -58,6 +58,24 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizeTest,
                                                               ScreenCase{"1600x1200", 1600, 1200})),
                          caseAndWindowManagerName<ScreenCase>);
 
+// Started outside a session bus (no address, no bus socket of the user),
+// the clock starts no bus of its own: libdbus would start one for the
+// display with dbus-launch, which records the new bus's address on the X
+// server under this atom. And a clock that starts and idles says nothing on
+// its terminal under any window manager.
+TEST_P(DesktopTest, StartsNoSessionBusAndKeepsTheTerminalQuiet) {
+    setEnvironment("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    ASSERT_TRUE(waitForFirstStartPlace(*window));
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(XInternAtom(probe().display(), "_DBUS_SESSION_BUS_ADDRESS", True), static_cast<Atom>(None))
+        << "the clock started a session bus";
+    EXPECT_TRUE(clock.running());
+    EXPECT_EQ(clock.errorOutput(), "");
+}
+
 TEST_P(DesktopTest, AMoveByAnotherProgramIsUndone) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);

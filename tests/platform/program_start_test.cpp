@@ -88,6 +88,28 @@ TEST_F(ProgramStartTest, ABareNameIsFoundInPath) {
     EXPECT_EQ(recorded(), std::vector<std::string>{"one"});
 }
 
+// The address the clock gives itself when there is no session bus is not
+// passed on: a started program finds or starts a bus as it would have. A
+// real address is passed on as it is.
+TEST_F(ProgramStartTest, TheClocksOwnNoBusAddressIsNotPassedOn) {
+    struct Case {
+        std::string address;
+        std::string seen;
+    };
+    const std::vector<Case> cases = {{"disabled:", "unset"}, {"unix:path=/run/user/7/bus", "unix:path=/run/user/7/bus"}};
+    const fs::path program = directory_.path() / "show-bus";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"${DBUS_SESSION_BUS_ADDRESS-unset}\" > \""
+                           << output().string() << ".part\"\nmv \"" << output().string() << ".part\" \""
+                           << output().string() << "\"\n";
+    fs::permissions(program, fs::perms::owner_all);
+    for (const Case& c : cases) {
+        fs::remove(output());
+        EnvironmentVariable address("DBUS_SESSION_BUS_ADDRESS", c.address);
+        ASSERT_TRUE(startProgram(program.string(), ShowProgram::normal));
+        EXPECT_EQ(recorded(), std::vector<std::string>{c.seen}) << c.address;
+    }
+}
+
 TEST_F(ProgramStartTest, WhatCannotBeStartedSaysSo) {
     const fs::path notExecutable = directory_.path() / "plain.txt";
     std::ofstream(notExecutable) << "text";
