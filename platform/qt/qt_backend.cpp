@@ -7,6 +7,7 @@
 #include "platform/layer_state.h"
 #include "platform/qt/caption_view.h"
 #include "platform/qt/dialog_view.h"
+#include "platform/qt/dispatcher_wake.h"
 #include "platform/qt/modal_windows.h"
 #include "platform/qt/screen_saver_service.h"
 #include "platform/qt/session_bus.h"
@@ -130,6 +131,7 @@ public:
         qApp->installNativeEventFilter(&commandFilter_);
         qApp->installNativeEventFilter(&stacking_);
         watchEndOfSession();
+        dispatcherWake_ = findDispatcherWakeDescriptor(wakeDescriptor_);
     }
 
     std::unique_ptr<WindowView> createView(WindowHandle window, const std::string&, const std::string& icon) override {
@@ -183,16 +185,26 @@ public:
     }
 
     // While only the clock windows are up, the loop sleeps in a bare poll
-    // on the X connection, the wake-up counter and the signal socket, until
-    // the next timer of the layer is due: a wake-up that finds nothing to do
-    // costs no more than the poll itself. Qt's own loop, with a timer armed
-    // for the deadline, is used while a menu or a box is open, because
-    // those rely on timers of Qt's own (animations, hover delays).
+    // until the next timer of the layer is due, watching the counter that
+    // wakes Qt's dispatcher (dispatcher_wake.h), its own wake-up counter, the
+    // desktop picture's X connection and the signal socket. The toolkit gets
+    // a pass only when its counter says it has work (something to paint, X
+    // events its reader thread queued, a queued signal), so a tick that
+    // changes nothing costs the poll and nothing more. Without that counter
+    // the toolkit gets a pass every turn and the poll watches Qt's X
+    // connection instead. Qt's own loop, with a timer armed for the
+    // deadline, is used while a menu or a box is open, because those rely on
+    // timers of Qt's own (animations, hover delays).
     void wait(std::optional<std::int64_t> deadline) override {
-        x11::Desktop::instance().beginTurn();
-        // What the last message did to the widgets (a new caption to paint)
-        // and what came from the server meanwhile is handled first.
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        x11::Desktop& desktop = x11::Desktop::instance();
+        const bool sleepsInPoll = openPopups_ == 0 && dialogs_.empty() && xcbDescriptor_ >= 0;
+        const bool counterWatched = sleepsInPoll && dispatcherWake_ >= 0;
+        desktop.beginTurn(sleepsInPoll);
+        if (!counterWatched) {
+            // What the last message did to the widgets (a new caption to
+            // paint) and what came from the server meanwhile.
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        }
         if (runDeferredActions()) {
             return;
         }
@@ -202,7 +214,7 @@ public:
             pendingDeletes_ = false;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        if (openPopups_ > 0 || !dialogs_.empty() || xcbDescriptor_ < 0) {
+        if (!sleepsInPoll) {
             waitInQt(deadline);
             runDeferredActions();
             return;
@@ -213,22 +225,31 @@ public:
         const int timeout = deadline ? static_cast<int>(std::clamp<std::int64_t>(
                                            *deadline - clock().steadyMilliseconds(), 0, 24 * 3600 * 1000))
                                      : -1;
-        pollfd descriptors[] = {{xcbDescriptor_, POLLIN, 0}, {wakeDescriptor_, POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
-        const int ready = ::poll(descriptors, signalPipe[0] >= 0 ? 3 : 2, timeout);
-        if (ready > 0 && (descriptors[1].revents & POLLIN)) {
+        enum { toolkitSide, ownCounter, desktopSocket, signalSocket };
+        pollfd descriptors[] = {{counterWatched ? dispatcherWake_ : xcbDescriptor_, POLLIN, 0},
+                                {wakeDescriptor_, POLLIN, 0},
+                                {desktop.descriptor(), POLLIN, 0},
+                                {signalPipe[0], POLLIN, 0}};
+        if (::poll(descriptors, 4, timeout) <= 0) {
+            return;  // the deadline: the layer's turn
+        }
+        if (descriptors[ownCounter].revents & POLLIN) {
             std::uint64_t count = 0;
             [[maybe_unused]] const ssize_t ignored = ::read(wakeDescriptor_, &count, sizeof count);
         }
-        if (ready > 0 && (descriptors[0].revents & POLLIN)) {
+        if (descriptors[desktopSocket].revents & (POLLIN | POLLHUP | POLLERR)) {
+            desktop.takeIncoming();
+        }
+        if (!counterWatched && (descriptors[toolkitSide].revents & POLLIN)) {
             // Qt's reader thread takes the bytes off the connection and
             // hands the events over through Qt's dispatcher: wait there for
             // them, briefly, in case the reader was quicker than this poll.
             waitInQt(clock().steadyMilliseconds() + 50);
-            runDeferredActions();
-            return;
+        } else if (descriptors[toolkitSide].revents || descriptors[signalSocket].revents) {
+            // The signal socket is read by a notifier of the toolkit's.
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
-        // A deadline or a wake-up from another thread: the layer's turn. What
-        // its message changes on the screen is painted at the next wait.
+        runDeferredActions();
     }
 
     void waitInQt(std::optional<std::int64_t> deadline) {
@@ -428,6 +449,7 @@ private:
     QTimer wakeTimer_;
     std::int64_t armedDeadline_ = 0;
     int wakeDescriptor_ = -1;
+    int dispatcherWake_ = -1;  // the counter that wakes Qt's dispatcher; -1 when not found
     int xcbDescriptor_ = -1;
     xcb_connection_t* xcbConnection_ = nullptr;
     int openPopups_ = 0;  // menus and boxes on the screen

@@ -113,7 +113,13 @@ public:
     // connection is read at most once between two calls: the dozen questions
     // of one screen-saver check then cost one read of the socket, not a
     // dozen, and within the turn they are all answered from one picture.
-    void beginTurn();
+    // When the loop watches the connection's descriptor itself (and calls
+    // takeIncoming when it is readable), the questions read no socket at all.
+    void beginTurn(bool descriptorWatched);
+    // The connection's descriptor; -1 before the first question or without one.
+    int descriptor();
+    // Takes in what has come in on the connection.
+    void takeIncoming();
 
 private:
     // The open connection, opened on first use; null when there is none.
@@ -122,7 +128,9 @@ private:
     // The picture brought up to date with the events that have come in;
     // null without a connection. Called with mutex_ held.
     Picture* currentPicture();
-    void takeEvents(Connection& connection, Picture& picture);
+    // Takes the events that have come in: read from the socket when
+    // `readSocket`, otherwise only those the connection already holds.
+    void takeEvents(Connection& connection, Picture& picture, bool readSocket);
     void rebuild(Connection& connection, Picture& picture);
 
     std::mutex mutex_;
@@ -131,6 +139,7 @@ private:
     bool connectTried_ = false;
     bool turnsMarked_ = false;  // the loop calls beginTurn
     bool readThisTurn_ = false;
+    bool descriptorWatched_ = false;
     std::uint32_t blackGraphics_ = 0;  // the graphics context of fillBlack; 0 until made
 };
 
