@@ -1,9 +1,10 @@
 // Alarms on a real desktop: the message window of an alarm going off, with
 // its caption and note where the program puts it; a program started by an
 // alarm, with its arguments as typed; an alarm set in the dialog by keyboard
-// that then goes off.
+// that then goes off; an alarm in the hour that summer time skips.
 #include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
+#include "support/time_zone.h"
 
 #include <cstring>
 #include <fstream>
@@ -87,6 +88,35 @@ TEST_P(AlarmsOnTheDesktopTest, AnAlarmSetByKeyboardGoesOff) {
     const std::optional<WindowId> message = waitForTitled("Alarm 2 - 15:05  (One Date)", std::nullopt, 30000ms);
     ASSERT_TRUE(message) << programOutput();
     keys({"Return"});
+}
+
+// The program's clock started just before summer time begins runs through
+// the change as the computer's would: at 2:00 it reads 3:00, and the alarm
+// set for 2:30 goes off then, late.
+TEST_P(AlarmsOnTheDesktopTest, AnAlarmInTheSkippedHourGoesOffAtThree) {
+    const TimeZoneGuard zone("Europe/Berlin");  // the program inherits TZ
+    ASSERT_TRUE(writeConfiguration(home(), [](Settings&) {}, [](AlarmTable& table) {
+        AlarmEntry& alarm = table[0];
+        alarm.enabled = 1;
+        alarm.hour = 2;
+        alarm.minute = 30;
+        alarm.dateMode = 601;  // repeating: every Sunday
+        alarm.everyWeek = 1;
+        alarm.weekdays[0] = 1;
+        std::strcpy(alarm.note, "Summer time");
+    }));
+    startClockAt("2026-03-29 01:59:57");
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    const std::optional<WindowId> message = waitForTitled("Alarm 1 - 2:30  3-29-26", std::nullopt, 8000ms);
+    ASSERT_TRUE(message) << "no alarm message\n" << programOutput();
+    keys({"Return"});
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(*message); }, 2000ms));
+    // The caption catches up once the message is closed.
+    EXPECT_TRUE(eventually([&] { return probe().title(*window).find("3:00 AM Sun 3/29/26") != std::string::npos; },
+                           3000ms))
+        << probe().title(*window);
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, AlarmsOnTheDesktopTest, everyWindowManager, windowManagerName);
