@@ -6,6 +6,7 @@
 #include "alarms/alarm_schedule.h"
 #include "platform/dialog.h"
 #include "resources/dialog_templates.h"
+#include "support/milliseconds.h"
 #include "support/program_fixture.h"
 #include "support/time_zone.h"
 
@@ -16,10 +17,6 @@ namespace tickora::test {
 namespace {
 
 using namespace platform;
-
-constexpr std::int64_t second = 1'000;
-constexpr std::int64_t minute = 60 * second;
-constexpr std::int64_t hour = 60 * minute;
 
 void setTime(AlarmEntry& alarm, int hourOfDay, int minuteOfHour) {
     alarm.enabled = 1;

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 
 #include "platform/simulation.h"
+#include "support/milliseconds.h"
 #include "support/time_zone.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,8 @@
 namespace tickora::platform {
 namespace {
 
-constexpr std::int64_t minute = 60'000;
-constexpr std::int64_t hour = 60 * minute;
+using test::hour;
+using test::minute;
 
 LocalTime at(const char* text, int hundredths = 0) {
     LocalTime time = *parseLocalTime(text);

@@ -3,6 +3,8 @@
 // the boot-time clock: a table of the ways the clocks can move.
 #include "shell/clock_jump.h"
 
+#include "support/milliseconds.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,10 +14,7 @@ namespace {
 
 using namespace platform;
 
-constexpr std::int64_t second = 1'000;
-constexpr std::int64_t minute = 60 * second;
-constexpr std::int64_t hour = 60 * minute;
-constexpr std::int64_t tick = 200;
+constexpr std::int64_t tick = 200;  // milliseconds between two scans
 
 struct JumpCase {
     const char* name;
