@@ -90,10 +90,15 @@ TEST_P(AlarmsOnTheDesktopTest, AnAlarmSetByKeyboardGoesOff) {
     keys({"Return"});
 }
 
+INSTANTIATE_TEST_SUITE_P(WindowManagers, AlarmsOnTheDesktopTest, everyWindowManager, windowManagerName);
+
+// The clock's own time keeping does not depend on the window manager: one is enough.
+class SummerTimeOnTheDesktopTest : public DesktopTest {};
+
 // The program's clock started just before summer time begins runs through
 // the change as the computer's would: at 2:00 it reads 3:00, and the alarm
 // set for 2:30 goes off then, late.
-TEST_P(AlarmsOnTheDesktopTest, AnAlarmInTheSkippedHourGoesOffAtThree) {
+TEST_P(SummerTimeOnTheDesktopTest, AnAlarmInTheSkippedHourGoesOffAtThree) {
     const TimeZoneGuard zone("Europe/Berlin");  // the program inherits TZ
     ASSERT_TRUE(writeConfiguration(home(), [](Settings&) {}, [](AlarmTable& table) {
         AlarmEntry& alarm = table[0];
@@ -105,11 +110,15 @@ TEST_P(AlarmsOnTheDesktopTest, AnAlarmInTheSkippedHourGoesOffAtThree) {
         alarm.weekdays[0] = 1;
         std::strcpy(alarm.note, "Summer time");
     }));
-    startClockAt("2026-03-29 01:59:57");
+    // Ten seconds before the change: room for a slow start (a sanitizer
+    // build), since only a clock that ticks before the change sees it.
+    startClockAt("2026-03-29 01:59:50");
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
-    const std::optional<WindowId> message = waitForTitled("Alarm 1 - 2:30  3-29-26", std::nullopt, 8000ms);
+    ASSERT_NE(probe().title(*window).find("1:59 AM"), std::string::npos)
+        << "the clock came up too late to see the change: " << probe().title(*window);
+    const std::optional<WindowId> message = waitForTitled("Alarm 1 - 2:30  3-29-26", std::nullopt, 15000ms);
     ASSERT_TRUE(message) << "no alarm message\n" << programOutput();
     keys({"Return"});
     EXPECT_TRUE(eventually([&] { return !probe().viewable(*message); }, 2000ms));
@@ -119,7 +128,8 @@ TEST_P(AlarmsOnTheDesktopTest, AnAlarmInTheSkippedHourGoesOffAtThree) {
         << probe().title(*window);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowManagers, AlarmsOnTheDesktopTest, everyWindowManager, windowManagerName);
+INSTANTIATE_TEST_SUITE_P(OneWindowManager, SummerTimeOnTheDesktopTest, ::testing::Values(WindowManager::openbox),
+                         windowManagerName);
 
 }  // namespace
 }  // namespace tickora::test
