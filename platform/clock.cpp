@@ -13,10 +13,18 @@ namespace {
 
 using namespace std::chrono;
 
-std::int64_t monotonicMilliseconds() {
+constexpr std::int64_t millisecondsPerSecond = 1000;
+constexpr std::int64_t millisecondsPerHundredth = 10;
+
+std::int64_t millisecondsOf(clockid_t kernelClock) {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+    clock_gettime(kernelClock, &now);
+    return std::int64_t{now.tv_sec} * millisecondsPerSecond + now.tv_nsec / 1000000;
+}
+
+// Division that rounds toward minus infinity, for moments before 1970.
+std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
 }
 
 LocalTime fromTm(const std::tm& tm, int hundredths) {
@@ -34,57 +42,42 @@ LocalTime fromTm(const std::tm& tm, int hundredths) {
 
 class SystemClock final : public ClockSource {
 public:
-    std::int64_t steadyMilliseconds() const override { return monotonicMilliseconds(); }
-
-    // The conversion to local time is done once a second: the alarm scan
-    // reads the clock for each of its alarms, and each conversion walks the
-    // time zone's rules.
-    LocalTime localTime() const override {
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        thread_local std::time_t convertedSecond = -1;
-        thread_local LocalTime converted;
-        if (now.tv_sec != convertedSecond) {
-            std::tm tm{};
-            localtime_r(&now.tv_sec, &tm);
-            converted = fromTm(tm, 0);
-            convertedSecond = now.tv_sec;
-        }
-        LocalTime time = converted;
-        time.hundredths = static_cast<int>(now.tv_nsec / 10000000);
-        return time;
-    }
-
+    std::int64_t steadyMilliseconds() const override { return millisecondsOf(CLOCK_MONOTONIC); }
+    std::int64_t bootMilliseconds() const override { return millisecondsOf(CLOCK_BOOTTIME); }
+    std::int64_t utcMilliseconds() const override { return millisecondsOf(CLOCK_REALTIME); }
     SetClockResult setLocalTime(const LocalTime& time) override { return setComputerClock(time); }
     bool switchOffSynchronisation() override { return switchOffTimeSynchronisation(); }
 };
 
-// Local time = the start time plus the steady time that has passed since,
-// plus whatever setting the clock has added.
+// The wall clock = the start moment plus the boot time that has passed
+// since, so it runs on through a sleep as the computer's clock does; setting
+// the clock moves the start.
 class OffsetClock final : public ClockSource {
 public:
-    explicit OffsetClock(const LocalTime& start)
-        : startLocal_(localMilliseconds(start)), startSteady_(monotonicMilliseconds()) {}
+    OffsetClock(const LocalTime& start, std::function<CountingClocks()> counting)
+        : counting_(std::move(counting)), startUtc_(utcMillisecondsOf(start)), startBoot_(counting_().boot) {}
 
-    std::int64_t steadyMilliseconds() const override { return monotonicMilliseconds(); }
+    std::int64_t steadyMilliseconds() const override { return counting_().monotonic; }
+    std::int64_t bootMilliseconds() const override { return counting_().boot; }
 
-    LocalTime localTime() const override {
+    std::int64_t utcMilliseconds() const override {
         std::lock_guard lock(mutex_);
-        return localTimeAt(startLocal_ + monotonicMilliseconds() - startSteady_);
+        return startUtc_ + counting_().boot - startBoot_;
     }
 
     // Only this clock moves, never the computer's (TICKORA_TIME).
     SetClockResult setLocalTime(const LocalTime& time) override {
         std::lock_guard lock(mutex_);
-        startLocal_ = localMilliseconds(time);
-        startSteady_ = monotonicMilliseconds();
+        startUtc_ = utcMillisecondsOf(time);
+        startBoot_ = counting_().boot;
         return SetClockResult::set;
     }
 
 private:
+    std::function<CountingClocks()> counting_;
     mutable std::mutex mutex_;
-    std::int64_t startLocal_;
-    std::int64_t startSteady_;
+    std::int64_t startUtc_;
+    std::int64_t startBoot_;
 };
 
 std::unique_ptr<ClockSource>& installed() {
@@ -97,8 +90,8 @@ std::int64_t& programStart() {
     return start;
 }
 
-std::int64_t inTenMillisecondSteps(const LocalTime& time) {
-    return localMilliseconds(time) / 10 * 10;
+std::int64_t inTenMillisecondSteps(std::int64_t utcMilliseconds) {
+    return floorDivide(utcMilliseconds, millisecondsPerHundredth) * millisecondsPerHundredth;
 }
 
 }  // namespace
@@ -126,6 +119,38 @@ LocalTime localTimeAt(std::int64_t milliseconds) {
     time.hundredths = static_cast<int>(ofDay % 1000 / 10);
     return time;
 }
+
+// The conversion by the time zone's rules is done once a second (and again
+// when the zone was changed in between): the alarm scan reads the clock for
+// each of its alarms, and each conversion walks the zone's rules.
+LocalTime localTimeOfUtc(std::int64_t utcMilliseconds) {
+    const std::int64_t seconds = floorDivide(utcMilliseconds, millisecondsPerSecond);
+    struct Converted {
+        std::int64_t second = 0;
+        const char* zoneNames[2] = {nullptr, nullptr};
+        long zoneOffset = 0;
+        LocalTime time;
+        bool valid = false;
+    };
+    thread_local Converted converted;
+    if (!converted.valid || converted.second != seconds || converted.zoneNames[0] != tzname[0] ||
+        converted.zoneNames[1] != tzname[1] || converted.zoneOffset != timezone) {
+        const std::time_t wholeSeconds = static_cast<std::time_t>(seconds);
+        std::tm fields{};
+        localtime_r(&wholeSeconds, &fields);
+        converted = Converted{seconds, {tzname[0], tzname[1]}, timezone, fromTm(fields, 0), true};
+    }
+    LocalTime time = converted.time;
+    time.hundredths = static_cast<int>((utcMilliseconds - seconds * millisecondsPerSecond) / millisecondsPerHundredth);
+    return time;
+}
+
+std::int64_t utcMillisecondsOf(const LocalTime& time) {
+    const std::optional<std::int64_t> microseconds = utcMicrosecondsOf(time);
+    return microseconds ? floorDivide(*microseconds, 1000) : localMilliseconds(time);
+}
+
+CountingClocks kernelCountingClocks() { return {millisecondsOf(CLOCK_MONOTONIC), millisecondsOf(CLOCK_BOOTTIME)}; }
 
 std::optional<LocalTime> parseLocalTime(std::string_view text) {
     // Exactly "YYYY-MM-DD HH:MM:SS".
@@ -166,7 +191,9 @@ std::optional<LocalTime> parseLocalTime(std::string_view text) {
 
 std::unique_ptr<ClockSource> makeSystemClock() { return std::make_unique<SystemClock>(); }
 
-std::unique_ptr<ClockSource> makeOffsetClock(const LocalTime& start) { return std::make_unique<OffsetClock>(start); }
+std::unique_ptr<ClockSource> makeOffsetClock(const LocalTime& start, std::function<CountingClocks()> counting) {
+    return std::make_unique<OffsetClock>(start, std::move(counting));
+}
 
 ClockSource& clock() {
     std::unique_ptr<ClockSource>& source = installed();
@@ -180,10 +207,21 @@ ClockSource& clock() {
 
 void installClock(std::unique_ptr<ClockSource> source) { installed() = std::move(source); }
 
-LocalTime localTime() { return clock().localTime(); }
+LocalTime localTime() { return localTimeOfUtc(clock().utcMilliseconds()); }
 
-void markProgramStart() { programStart() = inTenMillisecondSteps(localTime()); }
+ClockReadings readClocks() {
+    const ClockSource& source = clock();
+    ClockReadings readings;
+    readings.utc = source.utcMilliseconds();
+    readings.monotonic = source.steadyMilliseconds();
+    readings.boot = source.bootMilliseconds();
+    readings.local = localTimeOfUtc(readings.utc);
+    readings.utcOffset = localMilliseconds(readings.local) - inTenMillisecondSteps(readings.utc);
+    return readings;
+}
 
-std::int64_t elapsedMilliseconds() { return inTenMillisecondSteps(localTime()) - programStart(); }
+void markProgramStart() { programStart() = inTenMillisecondSteps(clock().utcMilliseconds()); }
+
+std::int64_t elapsedMilliseconds() { return inTenMillisecondSteps(clock().utcMilliseconds()) - programStart(); }
 
 }  // namespace tickora::platform

@@ -20,7 +20,7 @@ struct SimulationStopped {};
 }  // namespace
 
 struct Simulation::Shared {
-    explicit Shared(Options chosen) : options(chosen), startLocal(localMilliseconds(chosen.start)) {}
+    explicit Shared(Options chosen) : options(chosen), startUtc(utcMillisecondsOf(chosen.start)) {}
 
     Options options;
     std::mutex mutex;
@@ -33,8 +33,9 @@ struct Simulation::Shared {
 
     std::int64_t now = 0;     // virtual steady milliseconds
     std::int64_t target = 0;  // the program runs until `now` reaches this
-    std::int64_t startLocal;  // local milliseconds at the start
-    std::int64_t localOffset = 0;
+    std::int64_t startUtc;    // the wall clock at the start, milliseconds since 1970 UTC
+    std::int64_t wallOffset = 0;  // what setting the clock and sleeping added to the wall clock
+    std::int64_t slept = 0;       // milliseconds the virtual computer slept, which the boot clock counts
     std::deque<std::function<void()>> actions;
 
     std::function<void(MessageBoxState&)> boxReactor;
@@ -93,16 +94,18 @@ class Simulation::Clock final : public ClockSource {
 public:
     explicit Clock(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
     std::int64_t steadyMilliseconds() const override { return shared_->now; }
-    LocalTime localTime() const override {
-        return localTimeAt(shared_->startLocal + shared_->now + shared_->localOffset);
-    }
+    std::int64_t bootMilliseconds() const override { return shared_->now + shared_->slept; }
+    std::int64_t utcMilliseconds() const override { return shared_->startUtc + shared_->now + shared_->wallOffset; }
     // Only the virtual clock moves: a test never sets the computer's clock.
     SetClockResult setLocalTime(const LocalTime& time) override {
         if (shared_->clockAnswer != SetClockResult::set) {
             return shared_->clockAnswer;
         }
-        shared_->localOffset = localMilliseconds(time) - shared_->startLocal - shared_->now;
+        setWallClock(*shared_, time);
         return SetClockResult::set;
+    }
+    static void setWallClock(Shared& shared, const LocalTime& time) {
+        shared.wallOffset = utcMillisecondsOf(time) - shared.startUtc - shared.now;
     }
     bool switchOffSynchronisation() override {
         ++shared_->synchronisationSwitchedOff;
@@ -562,6 +565,13 @@ const std::vector<Simulation::BlackFill>& Simulation::blackFills() const { retur
 
 void Simulation::answerClockSettingWith(SetClockResult answer) { shared_->clockAnswer = answer; }
 int Simulation::synchronisationSwitchedOff() const { return shared_->synchronisationSwitchedOff; }
+
+void Simulation::suspendFor(std::int64_t milliseconds) {
+    shared_->slept += milliseconds;
+    shared_->wallOffset += milliseconds;
+}
+
+void Simulation::setWallClock(const LocalTime& time) { Clock::setWallClock(*shared_, time); }
 
 void Simulation::refuseTimers(bool refuse) { detail::state().timersRefused = refuse; }
 

@@ -1,6 +1,11 @@
 // Simulation mode: the real program and the real layer on a virtual clock,
 // driven by a test that acts where a person would.
 //
+// The virtual clock keeps a wall clock in UTC (shown in the process's time
+// zone, so a test that sets TZ runs through that zone's daylight saving
+// changes), a steady clock and a boot-time clock; the start is given as a
+// local time.
+//
 // The program runs on a thread of its own; the test thread and the program
 // thread take turns, so exactly one of them runs at any moment and the test
 // may read the layer's state whenever it has the turn. Running to a virtual
@@ -119,6 +124,14 @@ public:
     };
     const std::vector<BlackFill>& blackFills() const;
     void refuseTimers(bool refuse);
+    // The virtual computer is suspended for that long while the program
+    // waits: the wall clock and the boot-time clock move on, the steady clock
+    // does not, so no timer comes due during the sleep. Run the program
+    // afterwards to let it wake.
+    void suspendFor(std::int64_t milliseconds);
+    // Someone else (the user in another program, the network) sets the
+    // computer's clock to this local time: only the wall clock moves.
+    void setWallClock(const LocalTime& time);
     // Setting the clock answers this, as a computer's clock may (no
     // permission, synchronisation on) until synchronisation is switched off.
     void answerClockSettingWith(SetClockResult answer);

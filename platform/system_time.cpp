@@ -48,7 +48,7 @@ bool isWithinDosRanges(const LocalTime& value, ClockFields fields) {
 }
 
 SetClockResult setSystemTime(int hour, int minute, int second, int hundredths) {
-    LocalTime value = clock().localTime();
+    LocalTime value = localTime();
     value.hour = hour;
     value.minute = minute;
     value.second = second;
@@ -60,7 +60,7 @@ SetClockResult setSystemTime(int hour, int minute, int second, int hundredths) {
 }
 
 SetClockResult setSystemDate(int year, int month, int day) {
-    LocalTime value = clock().localTime();
+    LocalTime value = localTime();
     value.year = year;
     value.month = month;
     value.day = day;

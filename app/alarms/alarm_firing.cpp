@@ -96,15 +96,16 @@ std::string alarmTitle(std::size_t index, int todayMonth, int todayDay, int toda
     return title;
 }
 
-void fireAlarm(WindowHandle owner, std::size_t index) {
+void fireAlarm(WindowHandle owner, std::size_t index) { fireAlarm(owner, index, localTime()); }
+
+void fireAlarm(WindowHandle owner, std::size_t index, const LocalTime& dueAt) {
     AlarmEntry& alarm = alarms()[index];
-    const LocalTime today = localTime();
     if (alarm.sound == choice::soundBeep) {
         queueBeepSeries(alarmBeepPitch(alarm.beepPitch), alarmBeepLength(alarm.beepDuration));
     } else if (alarm.sound == choice::soundWave) {
         playWaveFile(owner, fieldText(alarm.waveFile), static_cast<std::int32_t>(static_cast<std::int16_t>(alarm.waveRepeat)));
     }
-    const std::string title = alarmTitle(index, today.month, today.day, today.year);
+    const std::string title = alarmTitle(index, dueAt.month, dueAt.day, dueAt.year);
     if (alarm.dateMode == oneDateMode) {
         alarm.enabled = 0;
         alarm.year = 0;

@@ -2,6 +2,7 @@
 // and its note in a small message window or its program started.
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/types.h"
 
 #include <cstddef>
@@ -14,6 +15,10 @@ namespace tickora {
 // its message window. Returns when the message is closed (a note) or the
 // program has been started.
 void fireAlarm(platform::WindowHandle owner, std::size_t index);
+
+// The same for an alarm due at `dueAt`, a minute that may lie in the past
+// (an alarm going off late): a repeating alarm's title names that date.
+void fireAlarm(platform::WindowHandle owner, std::size_t index, const platform::LocalTime& dueAt);
 
 // The message window's dialog procedure.
 platform::LResult SHOWALARMMESSAGE(platform::WindowHandle dialog, std::uint32_t message, platform::WParam wParam,

@@ -2,6 +2,7 @@
 
 #include "alarms/alarm_entry.h"
 #include "alarms/alarm_firing.h"
+#include "alarms/late_alarms.h"
 #include "kalendo/kalendo.h"
 #include "platform/clock.h"
 #include "platform/window.h"
@@ -46,11 +47,40 @@ bool periodMatches(const CalendarDate& anchor, const LocalTime& today, int days)
                          static_cast<std::int16_t>(days)) == 1;
 }
 
+// Whether the scan looks at the alarm at all: it is on and, while the Delay
+// mode keeps the clock hidden, marked to go off even then.
+bool isWatched(std::size_t index) {
+    const AlarmEntry& alarm = alarms()[index];
+    return alarm.enabled == 1 && (shell().hiddenByDelay == 0 || alarm.evenIfSaverActive != 0);
+}
+
+// Lets the alarm go off for the minute `dueAt` unless it already went off
+// in that minute; false when the clock timer could not be started again.
+bool goOff(WindowHandle window, std::size_t index, const LocalTime& dueAt) {
+    if (lastFired()[index] == minuteOf(dueAt)) {
+        return true;
+    }
+    lastFired()[index] = minuteOf(dueAt);
+    killTimer(window, clockTimer);
+    showWindow(window, Show::showNA);
+    if (shell().flashOnAlarm != 0) {
+        flashWindow(window, true);
+        flashWindow(window, false);
+    }
+    fireAlarm(window, index, dueAt);
+    if (!setTimer(window, clockTimer, 500)) {
+        showNumberedError(window, noSystemTimersText);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool isAlarmDue(std::size_t index, bool requireTime) {
+bool isAlarmDue(std::size_t index, bool requireTime) { return isAlarmDueAt(index, localTime(), requireTime); }
+
+bool isAlarmDueAt(std::size_t index, const LocalTime& today, bool requireTime) {
     const AlarmEntry& alarm = alarms()[index];
-    const LocalTime today = localTime();
     const bool dayMatch = alarm.weekdays[today.dayOfWeek] != 0;
     const bool timeMatch = !requireTime || (alarm.hour == today.hour && alarm.minute == today.minute);
 
@@ -77,10 +107,21 @@ bool isAlarmDue(std::size_t index, bool requireTime) {
 
 bool scanAlarms(WindowHandle window) {
     ShellState& state = shell();
+    if (noticeClockJump() != ClockJump::none) {
+        // The marks keep only the minute of the hour, so after a jump one may
+        // name the new minute by chance: every alarm is tested afresh in it.
+        state.lastAlarmMinute.fill(untestedMinute);
+    }
+    // Late alarms go off first, in the order of their minutes; a scan nested
+    // in the firing of one takes the next, as alarms of one minute do.
+    while (const std::optional<LateAlarm> late = takeLateAlarm()) {
+        if (isWatched(late->index) && !goOff(window, late->index, late->dueAt)) {
+            return false;
+        }
+    }
     for (std::size_t index = 0; index < alarmCount; ++index) {
         const LocalTime now = localTime();
-        const AlarmEntry& alarm = alarms()[index];
-        if (alarm.enabled != 1 || (state.hiddenByDelay != 0 && alarm.evenIfSaverActive == 0)) {
+        if (!isWatched(index)) {
             continue;
         }
         // The mark is set before the test, whatever it finds, so a scan
@@ -89,19 +130,7 @@ bool scanAlarms(WindowHandle window) {
             continue;
         }
         state.lastAlarmMinute[index] = static_cast<std::uint8_t>(now.minute);
-        if (!isAlarmDue(index, true) || lastFired()[index] == minuteOf(now)) {
-            continue;
-        }
-        lastFired()[index] = minuteOf(now);
-        killTimer(window, clockTimer);
-        showWindow(window, Show::showNA);
-        if (state.flashOnAlarm != 0) {
-            flashWindow(window, true);
-            flashWindow(window, false);
-        }
-        fireAlarm(window, index);
-        if (!setTimer(window, clockTimer, 500)) {
-            showNumberedError(window, noSystemTimersText);
+        if (isAlarmDue(index, true) && !goOff(window, index, now)) {
             return false;
         }
     }
@@ -130,6 +159,9 @@ void remindAlarmsAtStartup(WindowHandle window) {
     }
 }
 
-void resetAlarmSchedule() { lastFired() = {}; }
+void resetAlarmSchedule() {
+    lastFired() = {};
+    resetLateAlarms();
+}
 
 }  // namespace tickora

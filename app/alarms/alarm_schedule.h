@@ -1,8 +1,10 @@
 // When an alarm goes off: the due test of one alarm against today's date
-// and the time, the scan the clock tick runs over all 25, and the start-up
-// pass that reminds of the alarms due today.
+// and the time, the scan the clock tick runs over all 25 (which first lets
+// the alarms go off late whose minutes the clock skipped, late_alarms.h),
+// and the start-up pass that reminds of the alarms due today.
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/types.h"
 
 #include <cstddef>
@@ -17,7 +19,11 @@ inline constexpr std::uint16_t repeatingMode = 601;
 // current minute.
 bool isAlarmDue(std::size_t index, bool requireTime);
 
-// Tests every enabled alarm once a minute and lets the due ones go off.
+// The same for the date, weekday and, when `requireTime`, hour and minute of `when`.
+bool isAlarmDueAt(std::size_t index, const platform::LocalTime& when, bool requireTime);
+
+// Lets the queued late alarms go off, then tests every enabled alarm once a
+// minute and lets the due ones go off.
 // False when the clock timer could not be started again after one went off:
 // the tick then ends at once.
 bool scanAlarms(platform::WindowHandle window);

@@ -1,6 +1,7 @@
 // The configuration store: the binary configuration file that holds the
 // Settings record and the 25 alarms, the profile file with the version
-// stamp, the window's place and the flash options, and the numbered error box.
+// stamp, the window's place, the flash options and the late-alarms switch,
+// and the numbered error box.
 #pragma once
 
 #include "platform/types.h"

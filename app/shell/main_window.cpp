@@ -57,7 +57,7 @@ LResult onCreate(WindowHandle window) {
     state.delayPhase = 0;
     state.captionDirty = 0;
     if (state.firstCreate != 0) {
-        state.lastAlarmMinute.fill(99);  // a value no minute has
+        state.lastAlarmMinute.fill(untestedMinute);
     }
     if (configWasReset() == 1) {
         messageBox(window, resetMessage, "Tickora", MB_OK | MB_ICONINFORMATION);

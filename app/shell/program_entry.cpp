@@ -110,6 +110,7 @@ int runTickora() {
     ShellState& state = shell();
     state.flashOnAlarm = static_cast<std::uint16_t>(profileNumber(readProfile("FlashAlarm", "1", 80)));
     state.flashOnHourly = static_cast<std::uint16_t>(profileNumber(readProfile("FlashHourly", "1", 80)));
+    state.lateAlarms = static_cast<std::uint16_t>(profileNumber(readProfile("LateAlarms", "1", 80)));
     const FontMetrics font = captionFontMetrics();
     state.charWidth = static_cast<std::int16_t>(font.averageCharWidth);
     state.charHeight = static_cast<std::int16_t>(font.height);

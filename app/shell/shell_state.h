@@ -11,6 +11,9 @@
 
 namespace tickora {
 
+// The mark of an alarm not yet tested: a value no minute has.
+inline constexpr std::uint8_t untestedMinute = 99;
+
 struct ShellState {
     // Start-up.
     std::string helpPath;              // the help folder beside the program
@@ -18,6 +21,7 @@ struct ShellState {
     std::int16_t charHeight = 0;       // character height of the caption font
     std::uint16_t flashOnAlarm = 1;    // profile key "FlashAlarm"
     std::uint16_t flashOnHourly = 1;   // profile key "FlashHourly"
+    std::uint16_t lateAlarms = 1;      // profile key "LateAlarms": alarms go off late after a suspend
     std::uint32_t windowStyleBits = 0; // WS_SYSMENU and/or WS_MINIMIZEBOX
 
     // The main window.

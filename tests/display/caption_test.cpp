@@ -2,6 +2,7 @@
 
 #include "display/settings.h"
 #include "platform/clock.h"
+#include "support/time_zone.h"
 #include "timers/timer_slots.h"
 
 #include <gtest/gtest.h>
@@ -38,20 +39,22 @@ platform::LocalTime moment(std::string_view text) {
 // A clock that stands still wherever the test puts it.
 class FixedClock final : public platform::ClockSource {
 public:
-    explicit FixedClock(const platform::LocalTime& now) : now_(now) {}
-    void set(const platform::LocalTime& now) { now_ = now; }
+    explicit FixedClock(const platform::LocalTime& now) { set(now); }
+    void set(const platform::LocalTime& now) { utc_ = platform::utcMillisecondsOf(now); }
     std::int64_t steadyMilliseconds() const override { return 0; }
-    platform::LocalTime localTime() const override { return now_; }
+    std::int64_t bootMilliseconds() const override { return 0; }
+    std::int64_t utcMilliseconds() const override { return utc_; }
     platform::SetClockResult setLocalTime(const platform::LocalTime& time) override {
-        now_ = time;
+        set(time);
         return platform::SetClockResult::set;
     }
 
 private:
-    platform::LocalTime now_;
+    std::int64_t utc_ = 0;
 };
 
-// Installs a fixed clock for one test and leaves a fresh one behind.
+// Installs a fixed clock for one test and leaves a fresh one behind. The
+// test runs in UTC, where every local time exists exactly once.
 class FixedClockGuard {
 public:
     FixedClockGuard() {
@@ -66,6 +69,7 @@ public:
     void set(const platform::LocalTime& now) { clock_->set(now); }
 
 private:
+    test::TimeZoneGuard zone_{"UTC"};  // set before the clock is made, left after it goes
     FixedClock* clock_;
 };
 

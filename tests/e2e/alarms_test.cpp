@@ -1,9 +1,10 @@
 // Alarms on a real desktop: the message window of an alarm going off, with
 // its caption and note where the program puts it; a program started by an
 // alarm, with its arguments as typed; an alarm set in the dialog by keyboard
-// that then goes off.
+// that then goes off; an alarm in the hour that summer time skips.
 #include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
+#include "support/time_zone.h"
 
 #include <cstring>
 #include <fstream>
@@ -90,6 +91,45 @@ TEST_P(AlarmsOnTheDesktopTest, AnAlarmSetByKeyboardGoesOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, AlarmsOnTheDesktopTest, everyWindowManager, windowManagerName);
+
+// The clock's own time keeping does not depend on the window manager: one is enough.
+class SummerTimeOnTheDesktopTest : public DesktopTest {};
+
+// The program's clock started just before summer time begins runs through
+// the change as the computer's would: at 2:00 it reads 3:00, and the alarm
+// set for 2:30 goes off then, late.
+TEST_P(SummerTimeOnTheDesktopTest, AnAlarmInTheSkippedHourGoesOffAtThree) {
+    const TimeZoneGuard zone("Europe/Berlin");  // the program inherits TZ
+    ASSERT_TRUE(writeConfiguration(home(), [](Settings&) {}, [](AlarmTable& table) {
+        AlarmEntry& alarm = table[0];
+        alarm.enabled = 1;
+        alarm.hour = 2;
+        alarm.minute = 30;
+        alarm.dateMode = 601;  // repeating: every Sunday
+        alarm.everyWeek = 1;
+        alarm.weekdays[0] = 1;
+        std::strcpy(alarm.note, "Summer time");
+    }));
+    // Ten seconds before the change: room for a slow start (a sanitizer
+    // build), since only a clock that ticks before the change sees it.
+    startClockAt("2026-03-29 01:59:50");
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    ASSERT_NE(probe().title(*window).find("1:59 AM"), std::string::npos)
+        << "the clock came up too late to see the change: " << probe().title(*window);
+    const std::optional<WindowId> message = waitForTitled("Alarm 1 - 2:30  3-29-26", std::nullopt, 15000ms);
+    ASSERT_TRUE(message) << "no alarm message\n" << programOutput();
+    keys({"Return"});
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(*message); }, 2000ms));
+    // The caption catches up once the message is closed.
+    EXPECT_TRUE(eventually([&] { return probe().title(*window).find("3:00 AM Sun 3/29/26") != std::string::npos; },
+                           3000ms))
+        << probe().title(*window);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneWindowManager, SummerTimeOnTheDesktopTest, ::testing::Values(WindowManager::openbox),
+                         windowManagerName);
 
 }  // namespace
 }  // namespace tickora::test

@@ -6,6 +6,7 @@
 
 #include "platform/simulation.h"
 #include "support/environment_variable.h"
+#include "support/time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -125,11 +126,11 @@ TEST_P(SystemTimeRangeTest, RefusesExactlyTheValuesOutsideTheDosRangesAndKeepsTh
     for (const RangeCase& row : rangeCases) {
         const ProgramClockGuard guard(GetParam());
         // Never go on when the computer's clock is the one in force.
-        ASSERT_EQ(clock().localTime().year, startTime.year) << "the program's own clock is not installed";
+        ASSERT_EQ(localTime().year, startTime.year) << "the program's own clock is not installed";
         const SetClockResult result = row.set();
         EXPECT_EQ(result, row.expected ? SetClockResult::set : SetClockResult::outOfRange) << row.description;
         const LocalTime expected = row.expected.value_or(startTime);
-        const std::int64_t distance = localMilliseconds(clock().localTime()) - localMilliseconds(expected);
+        const std::int64_t distance = localMilliseconds(localTime()) - localMilliseconds(expected);
         EXPECT_TRUE(distance >= 0 && distance < toleranceMilliseconds)
             << row.description << ": the clock is " << distance << " ms from the expected time";
     }
@@ -145,29 +146,11 @@ INSTANTIATE_TEST_SUITE_P(ProgramClocks, SystemTimeRangeTest,
 TEST(SystemTimeTest, UnderTickoraTimeOnlyTheProgramsClockMoves) {
     const test::EnvironmentVariable fixedTime("TICKORA_TIME", "1994-07-07 15:04:30");
     installClock(nullptr);
-    ASSERT_EQ(clock().localTime().year, 1994) << "TICKORA_TIME was not taken";
+    ASSERT_EQ(localTime().year, 1994) << "TICKORA_TIME was not taken";
     EXPECT_EQ(setSystemDate(2026, 12, 13), SetClockResult::set);
-    EXPECT_EQ(clock().localTime().year, 2026);
+    EXPECT_EQ(localTime().year, 2026);
     installClock(nullptr);
 }
-
-// Sets TZ for the life of the guard, so mktime and localtime read that zone.
-class TimeZoneGuard {
-public:
-    explicit TimeZoneGuard(const std::string& zone) {
-        zone_.emplace("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneGuard() {
-        zone_.reset();
-        tzset();
-    }
-    TimeZoneGuard(const TimeZoneGuard&) = delete;
-    TimeZoneGuard& operator=(const TimeZoneGuard&) = delete;
-
-private:
-    std::optional<test::EnvironmentVariable> zone_;
-};
 
 TEST(SystemTimeTest, LocalTimeBecomesUtcMicrosecondsByTheTimeZone) {
     struct Case {
@@ -190,7 +173,7 @@ TEST(SystemTimeTest, LocalTimeBecomesUtcMicrosecondsByTheTimeZone) {
     constexpr std::int64_t microsecondsPerSecond = 1'000'000;
     constexpr std::int64_t microsecondsPerHundredth = 10'000;
     for (const Case& row : cases) {
-        const TimeZoneGuard zone(row.zone);
+        const test::TimeZoneGuard zone(row.zone);
         LocalTime local = *parseLocalTime(row.local);
         local.hundredths = row.hundredths;
         EXPECT_EQ(utcMicrosecondsOf(local),

@@ -6,6 +6,7 @@
 #include "shell/system_menu.h"
 #include "support/program_fixture.h"
 #include "timers/timers_fixture.h"
+#include "support/time_zone.h"
 #include "timers/timer_slots.h"
 
 #include <cstring>
@@ -111,6 +112,36 @@ TEST_F(TimersTest, StopwatchAfterTheClockWasSetBackShowsZeroUntilItCatchesUp) {
     EXPECT_EQ(getWindowText(window()), " S1 00:00:00");
     sim.runFor(70'000);
     EXPECT_EQ(getWindowText(window()), " S1 00:00:10");
+}
+
+// A stopwatch shows the time that really passed: a change of daylight
+// saving time does not move it, a suspend counts.
+TEST_F(TimersTest, StopwatchCountsRealTimeThroughDaylightSavingAndSuspend) {
+    struct Case {
+        const char* name;
+        const char* zone;
+        const char* start;
+        std::int64_t runBefore;  // milliseconds awake, then
+        std::int64_t suspended;  // milliseconds asleep, then another 600 ms awake
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"summer time begins", "Europe/Berlin", "2026-03-29 01:50:00", 20 * 60'000, 0, " S1 00:20:00"},
+        {"summer time ends", "Europe/Berlin", "2026-10-25 01:50:00", 80 * 60'000, 0, " S1 01:20:00"},
+        {"suspended", "UTC", "1994-07-07 15:04:00", 60'000, 30 * 60'000, " S1 00:31:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TimeZoneGuard zone(c.zone);
+        Simulation& sim = startAt(c.start);
+        startTimers({{stopwatch1, nullptr}});
+        sim.runFor(c.runBefore);
+        sim.suspendFor(c.suspended);
+        sim.runFor(600);
+        EXPECT_EQ(getWindowText(window()), c.caption);
+        sim.endSession();
+        releaseInstanceLock();
+    }
 }
 
 // Only the first timer's Display Time and Display Date count; Display
