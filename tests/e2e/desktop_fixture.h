@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace tickora::test {
@@ -66,8 +67,12 @@ protected:
     // (startTime unless the test set another with startClockAt).
     ChildProcess& startClock();
     void startClockAt(const std::string& localTime) { clockTime_ = localTime; }
-    // Starts any program (xclock, a second clock) with the same environment.
-    ChildProcess& startProgram(const std::vector<std::string>& arguments);
+    // Starts any program (xclock, a second clock) with the same environment,
+    // and the variables of `changes` set on top of it; in `workingDirectory`
+    // when one is given, else in the test's own.
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+    ChildProcess& startProgram(const std::vector<std::string>& arguments, const Environment& changes = {},
+                               const std::filesystem::path& workingDirectory = {});
 
     // The process's top-level window of this WM_CLASS class once it is on
     // the screen with a title; nothing when it has not come within the time.
@@ -103,9 +108,11 @@ protected:
     std::optional<WindowId> waitForTitled(const std::string& title, std::optional<WindowId> except = std::nullopt,
                                           std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Opens the clock's system menu with a click on its system box and
-    // chooses an item by its underlined letter; the dialog titled `caption`
-    // that opens, once it has the focus (keys go where the focus is). A click
-    // the clock was not ready for is made again, as a person would.
+    // chooses an item by its underlined letter; true once `chosen` holds. A
+    // click the clock was not ready for is made again, as a person would.
+    bool chooseFromSystemMenu(WindowId clock, const char* letter, const std::function<bool()>& chosen);
+    // The same for an item that opens a dialog: the dialog titled `caption`,
+    // once it has the focus (keys go where the focus is) and is drawn.
     std::optional<WindowId> openFromSystemMenu(WindowId clock, const char* letter, const std::string& caption);
     // True when the window shows more than one colour: it was drawn.
     bool drawn(WindowId window);
