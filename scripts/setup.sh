@@ -17,6 +17,7 @@ packages=(
   xvfb openbox metacity xfwm4 dbus dbus-x11 xdotool x11-utils x11-apps x11-xserver-utils
   sox
   dbus-daemon tzdata
+  dpkg-dev desktop-file-utils man-db
 )
 
 missing=()

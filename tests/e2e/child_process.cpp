@@ -95,6 +95,7 @@ ChildProcess::ChildProcess(const Options& options) : errorFile_(options.errorFil
     std::vector<char*> argv = pointersTo(arguments);
     std::vector<char*> envp = pointersTo(environment);
     const std::string errorPath = options.errorFile.empty() ? "/dev/null" : options.errorFile.string();
+    const std::string workingDirectory = options.workingDirectory.string();
     const int errorDescriptor = ::open(errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (errorDescriptor < 0 || argv.size() < 2) {
         if (errorDescriptor >= 0) {
@@ -118,6 +119,11 @@ ChildProcess::ChildProcess(const Options& options) : errorFile_(options.errorFil
         ::dup2(input, STDIN_FILENO);
         ::dup2(errorDescriptor, STDOUT_FILENO);
         ::dup2(errorDescriptor, STDERR_FILENO);
+        if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0) {
+            const char failed[] = "cannot change to the working directory\n";
+            [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, failed, sizeof failed - 1);
+            ::_exit(127);
+        }
         ::execve(argv[0], argv.data(), envp.data());
         const char failed[] = "exec failed\n";
         [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, failed, sizeof failed - 1);

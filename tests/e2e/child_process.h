@@ -35,6 +35,8 @@ public:
         std::vector<std::string> unset;
         // Where its standard error goes; standard output goes there too.
         std::filesystem::path errorFile;
+        // Its current directory; empty for the test's own.
+        std::filesystem::path workingDirectory;
         // Killed when the test process dies, so a crashed test leaves no
         // program behind. A benchmark that hands the process on sets false.
         bool endsWithParent = true;

@@ -59,7 +59,8 @@ void DesktopFixture::startDesktop(int width, int height) {
     ASSERT_TRUE(client_->connected()) << "cannot connect to " << session_->display();
 }
 
-ChildProcess& DesktopFixture::startProgram(const std::vector<std::string>& arguments) {
+ChildProcess& DesktopFixture::startProgram(const std::vector<std::string>& arguments, const Environment& changes,
+                                           const std::filesystem::path& workingDirectory) {
     ChildProcess::Options options;
     options.arguments = arguments;
     options.environment = {
@@ -73,14 +74,14 @@ ChildProcess& DesktopFixture::startProgram(const std::vector<std::string>& argum
         // its own (dbus-launch), which would outlive the test.
         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (logs_.path() / "no-session-bus").string()},
     };
-    for (const auto& [name, value] : environmentChanges_) {
-        std::erase_if(options.environment, [&](const auto& entry) { return entry.first == name; });
+    for (const auto& [name, value] : changes) {
         if (value) {
             options.environment.emplace_back(name, *value);
         } else {
             options.unset.push_back(name);
         }
     }
+    options.workingDirectory = workingDirectory;
     options.errorFile = logs_.path() / ("program-" + std::to_string(processes_.size() + 1) + ".log");
     processes_.push_back(std::make_unique<ChildProcess>(options));
     return *processes_.back();
@@ -203,27 +204,38 @@ std::optional<DesktopFixture::WindowId> DesktopFixture::waitForTitled(const std:
     return found;
 }
 
-std::optional<DesktopFixture::WindowId> DesktopFixture::openFromSystemMenu(WindowId clock, const char* letter,
-                                                                           const std::string& caption) {
+bool DesktopFixture::chooseFromSystemMenu(WindowId clock, const char* letter, const std::function<bool()>& chosen) {
     using namespace std::chrono_literals;
     // A click the clock was not ready for, or a letter typed before the open
     // menu had the keyboard, is tried again, as a person would.
-    std::optional<WindowId> dialog;
-    for (int attempt = 0; attempt < 3 && !dialog; ++attempt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
         if (!clickAt(clock, 3, 3, 1)) {
             ADD_FAILURE() << "xdotool could not click";
-            return std::nullopt;
+            return false;
         }
         if (!eventually([&] { return !probe_->viewablePopups().empty(); }, 1500ms)) {
             continue;
         }
         std::this_thread::sleep_for(150ms);  // the menu takes the keyboard once it is shown
         xdotool({"key", letter});
-        dialog = waitForTitled(caption, std::nullopt, 3000ms);
-        if (!dialog && !probe_->viewablePopups().empty()) {
+        if (eventually(chosen, 3000ms)) {
+            return true;
+        }
+        if (!probe_->viewablePopups().empty()) {
             xdotool({"key", "Escape"});
         }
     }
+    return false;
+}
+
+std::optional<DesktopFixture::WindowId> DesktopFixture::openFromSystemMenu(WindowId clock, const char* letter,
+                                                                           const std::string& caption) {
+    using namespace std::chrono_literals;
+    std::optional<WindowId> dialog;
+    chooseFromSystemMenu(clock, letter, [&] {
+        dialog = waitForTitled(caption, std::nullopt, 0ms);
+        return dialog.has_value();
+    });
     if (!dialog) {
         ADD_FAILURE() << "no window titled " << caption;
         return std::nullopt;

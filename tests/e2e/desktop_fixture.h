@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace tickora::test {
@@ -66,13 +67,13 @@ protected:
     // (startTime unless the test set another with startClockAt).
     ChildProcess& startClock();
     void startClockAt(const std::string& localTime) { clockTime_ = localTime; }
-    // Starts any program (xclock, a second clock) with the same environment.
-    ChildProcess& startProgram(const std::vector<std::string>& arguments);
-    // Sets (nothing: takes out) a variable of the environment of the
-    // programs started from now on, over the fixture's own choices.
-    void setEnvironment(const std::string& name, const std::optional<std::string>& value) {
-        environmentChanges_.emplace_back(name, value);
-    }
+    // Starts any program (xclock, a second clock) with the same environment,
+    // and the variables of `changes` set on top of it (a variable without a
+    // value is taken out); in `workingDirectory` when one is given, else in
+    // the test's own.
+    using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+    ChildProcess& startProgram(const std::vector<std::string>& arguments, const Environment& changes = {},
+                               const std::filesystem::path& workingDirectory = {});
 
     // The process's top-level window of this WM_CLASS class once it is on
     // the screen with a title; nothing when it has not come within the time.
@@ -108,9 +109,11 @@ protected:
     std::optional<WindowId> waitForTitled(const std::string& title, std::optional<WindowId> except = std::nullopt,
                                           std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Opens the clock's system menu with a click on its system box and
-    // chooses an item by its underlined letter; the dialog titled `caption`
-    // that opens, once it has the focus (keys go where the focus is). A click
-    // the clock was not ready for is made again, as a person would.
+    // chooses an item by its underlined letter; true once `chosen` holds. A
+    // click the clock was not ready for is made again, as a person would.
+    bool chooseFromSystemMenu(WindowId clock, const char* letter, const std::function<bool()>& chosen);
+    // The same for an item that opens a dialog: the dialog titled `caption`,
+    // once it has the focus (keys go where the focus is) and is drawn.
     std::optional<WindowId> openFromSystemMenu(WindowId clock, const char* letter, const std::string& caption);
     // True when the window shows more than one colour: it was drawn.
     bool drawn(WindowId window);
@@ -129,7 +132,6 @@ protected:
 
 private:
     std::string clockTime_ = startTime;
-    std::vector<std::pair<std::string, std::optional<std::string>>> environmentChanges_;
     TemporaryDirectory home_;
     TemporaryDirectory logs_;
     // Declared in the order they start, so they end in reverse: the

@@ -64,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizeTest,
 // server under this atom. And a clock that starts and idles says nothing on
 // its terminal under any window manager.
 TEST_P(DesktopTest, StartsNoSessionBusAndKeepsTheTerminalQuiet) {
-    setEnvironment("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
-    ChildProcess& clock = startClock();
+    ChildProcess& clock = startProgram({TICKORA_PROGRAM}, {{"DBUS_SESSION_BUS_ADDRESS", std::nullopt}});
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
     ASSERT_TRUE(waitForFirstStartPlace(*window));
