@@ -43,7 +43,7 @@ ClockJump classifyJump(const ClockReadings& before, const ClockReadings& after) 
 }
 
 bool skippedMinutesPassed(ClockJump jump) {
-    return jump == ClockJump::suspended || jump == ClockJump::offsetChanged || jump == ClockJump::stalled;
+    return jump == ClockJump::suspended || jump == ClockJump::offsetChanged;
 }
 
 }  // namespace tickora

@@ -36,9 +36,11 @@ std::int64_t localMinuteNumber(const platform::LocalTime& time);
 // `after`: none unless at least one whole local minute was skipped.
 ClockJump classifyJump(const platform::ClockReadings& before, const platform::ClockReadings& after);
 
-// Whether the minutes a jump skipped really passed (the computer slept, the
-// clocks went on to summer time, or the program stood still), so that
-// alarms due in them go off late; not when the clock was set.
+// Whether alarms due in the minutes a jump skipped go off late: when the
+// computer slept over them or the clocks went on to summer time. Not when
+// the clock was set, nor when the program merely did not get to run (a
+// jump neither a sleep nor the time zone explains keeps the scan's rule:
+// only the current minute counts).
 bool skippedMinutesPassed(ClockJump jump);
 
 }  // namespace tickora

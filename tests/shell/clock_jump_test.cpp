@@ -87,9 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         JumpCase{"ZoneAndClockChanged", "1994-07-07 06:50:00", "1994-07-07 09:50:00", 2 * hour, hour, tick, tick,
                  ClockJump::clockSet, false},
         // The program was stopped for three minutes (or the desktop froze):
-        // the minutes really passed.
+        // neither a sleep nor a change of summer time, so the scan keeps to
+        // its rule of the current minute.
         JumpCase{"Stalled", "1994-07-07 06:50:00", "1994-07-07 06:53:00", 3 * minute, 0, 3 * minute, 3 * minute,
-                 ClockJump::stalled, true}),
+                 ClockJump::stalled, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
