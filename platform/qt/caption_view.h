@@ -32,6 +32,10 @@ public:
     void repaint() override;
     void startSystemMove(MoveBy how) override;
     bool mouseMoveRunning() override;
+    // Whether the window watches a move of the window manager's with a
+    // timer of the toolkit's (the layer's loop then keeps the toolkit's
+    // timers running).
+    bool watchingMove() const { return moveWatch_.isActive(); }
 
     WindowHandle handle() const { return window_; }
 

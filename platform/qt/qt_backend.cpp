@@ -16,6 +16,7 @@
 #include "platform/x11/x11_desktop.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QKeyEvent>
 #include <QApplication>
@@ -132,6 +133,7 @@ public:
         qApp->installNativeEventFilter(&stacking_);
         watchEndOfSession();
         dispatcherWake_ = findDispatcherWakeDescriptor(wakeDescriptor_);
+        qApp->installNativeEventFilter(&inputWatch_);
     }
 
     std::unique_ptr<WindowView> createView(WindowHandle window, const std::string&, const std::string& icon) override {
@@ -184,6 +186,40 @@ public:
         return nullptr;
     }
 
+    // Input, a change of focus or a message of the window manager may make
+    // the toolkit arm timers of its own (the activation report 100 ms after
+    // a change of focus, Qt's 400-ms wait for a FocusIn after a FocusOut),
+    // whose deadlines it does not tell. For a while after such an event, and
+    // while the window watches a move, the loop waits in Qt's own loop,
+    // which keeps them; painting and property changes arm none.
+    class InputWatch final : public QAbstractNativeEventFilter {
+    public:
+        bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+            if (eventType == "xcb_generic_event_t") {
+                const std::uint8_t type = static_cast<const xcb_generic_event_t*>(message)->response_type & 0x7F;
+                // Core events only; the extensions' (shared-memory
+                // completions of painting) are numbered from 64.
+                if (type != 0 && type < 64 && type != XCB_EXPOSE && type != XCB_GRAPHICS_EXPOSURE &&
+                    type != XCB_NO_EXPOSURE && type != XCB_PROPERTY_NOTIFY) {
+                    seen = true;
+                }
+            }
+            return false;
+        }
+        bool seen = false;
+    };
+    static constexpr std::int64_t toolkitTimersWindow = 2000;  // ms after such an event
+
+    bool toolkitTimersMayRun() {
+        const std::int64_t now = clock().steadyMilliseconds();
+        if (inputWatch_.seen) {
+            inputWatch_.seen = false;
+            toolkitTimersUntil_ = now + toolkitTimersWindow;
+        }
+        return now < toolkitTimersUntil_ ||
+               std::any_of(views_.begin(), views_.end(), [](const auto& view) { return view.second->watchingMove(); });
+    }
+
     // While only the clock windows are up, the loop sleeps in a bare poll
     // until the next timer of the layer is due, watching the counter that
     // wakes Qt's dispatcher (dispatcher_wake.h), its own wake-up counter, the
@@ -197,7 +233,7 @@ public:
     // timers of Qt's own (animations, hover delays).
     void wait(std::optional<std::int64_t> deadline) override {
         x11::Desktop& desktop = x11::Desktop::instance();
-        const bool sleepsInPoll = openPopups_ == 0 && dialogs_.empty() && xcbDescriptor_ >= 0;
+        const bool sleepsInPoll = openPopups_ == 0 && dialogs_.empty() && xcbDescriptor_ >= 0 && !toolkitTimersMayRun();
         const bool counterWatched = sleepsInPoll && dispatcherWake_ >= 0;
         desktop.beginTurn(sleepsInPoll);
         if (!counterWatched) {
@@ -291,14 +327,19 @@ public:
             case Metric::screenHeight:
                 return screen.height();
             case Metric::captionHeight:
-                return captionFontMetrics().height() + 6;
+                return captionFont().height + 6;
         }
         return 0;
     }
 
+    // Measured once: the desktop's title font does not change under a
+    // running toolkit, and measuring it walks the font's glyphs.
     FontMetrics captionFont() override {
-        const QFontMetrics metrics = captionFontMetrics();
-        return FontMetrics{metrics.averageCharWidth(), metrics.height()};
+        if (!captionFont_) {
+            const QFontMetrics metrics = captionFontMetrics();
+            captionFont_ = FontMetrics{metrics.averageCharWidth(), metrics.height()};
+        }
+        return *captionFont_;
     }
 
     // From the desktop's picture, which asks the server only after input;
@@ -449,7 +490,10 @@ private:
     QTimer wakeTimer_;
     std::int64_t armedDeadline_ = 0;
     int wakeDescriptor_ = -1;
-    int dispatcherWake_ = -1;  // the counter that wakes Qt's dispatcher; -1 when not found
+    int dispatcherWake_ = -1;
+    InputWatch inputWatch_;
+    std::int64_t toolkitTimersUntil_ = 0;
+    std::optional<FontMetrics> captionFont_;  // the counter that wakes Qt's dispatcher; -1 when not found
     int xcbDescriptor_ = -1;
     xcb_connection_t* xcbConnection_ = nullptr;
     int openPopups_ = 0;  // menus and boxes on the screen

@@ -103,6 +103,31 @@ TEST_P(DesktopTest, ThePixelsShowAnInactiveCaptionWithWhiteText) {
     EXPECT_EQ(pixels->at(0, middle), (Rgb{0, 0, 0})) << "the frame";
 }
 
+// A click makes the clock the active window, drawn in the active colour;
+// when another window takes the focus the clock is drawn inactive again at
+// once, although nothing else happens on the desktop (the toolkit learns of
+// the loss of focus through a timer of its own, which the loop keeps).
+TEST_P(DesktopTest, TheCaptionGoesInactiveAtOnceWhenAnotherWindowTakesTheFocus) {
+    const WindowId other = otherWindow(50, 300);
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    const std::optional<ScreenRect> place = waitForFirstStartPlace(*window);
+    ASSERT_TRUE(place);
+    auto drawnIn = [&](Rgb colour) {
+        const std::optional<WindowPixels> pixels = probe().capture(*window);
+        return pixels && pixels->at(pixels->width / 2 - 60, 2) == colour;
+    };
+    ASSERT_TRUE(clickAt(*window, place->width / 2, place->height / 2, 1));
+    ASSERT_TRUE(eventually([&] { return drawnIn(activeCaption); }, 2000ms)) << "the click did not activate the clock";
+    std::this_thread::sleep_for(500ms);
+
+    client().activate(other);
+    ASSERT_TRUE(eventually([&] { return probe().activeWindow() == other; }));
+    EXPECT_TRUE(eventually([&] { return drawnIn(inactiveCaption); }, 1500ms)) << "the clock still looks active";
+    EXPECT_TRUE(clock.running()) << programOutput();
+}
+
 struct ClickCase {
     const char* name;
     bool onTheBox;
@@ -163,12 +188,14 @@ INSTANTIATE_TEST_SUITE_P(Clicks, SystemBoxTest,
 // take a few seconds. The waits end as soon as the change is seen.
 constexpr auto slowDesktop = 5000ms;
 
-// Disabled: intermittent in the sanitizer pass of CI (about one run in
-// three): a double click is sometimes not taken at all, and once the width
-// came back while the box was not drawn within 5 s. Not reproduced in the
-// plain build nor alone; the behaviour itself is covered in simulation
-// (MainWindowTest.WidthFollowsTheCaptionAndTheSystemBox). To be found and
-// the test enabled again.
+// Once intermittent in the sanitizer pass (a double click not taken at all,
+// or the box not drawn again in time). Two causes, both mended: the window
+// manager's handling of a click on an unfocused window (a grab, then the
+// press passed on late on a busy machine) came between the two clicks, so
+// the test now gives the clock the focus first; and the clock, hidden and
+// shown again by its new layout before the window manager had finished
+// mapping it, was sometimes left unmapped by openbox, so a hide now waits
+// until the window manager has mapped the window.
 TEST_P(DesktopTest, ADoubleClickTakesTheBoxAwayAndASecondBringsItBack) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
