@@ -119,8 +119,10 @@ bool scanAlarms(WindowHandle window) {
             return false;
         }
     }
+    // The time is read again after each alarm that went off: its note or
+    // sound may have taken a while.
+    LocalTime now = localTime();
     for (std::size_t index = 0; index < alarmCount; ++index) {
-        const LocalTime now = localTime();
         if (!isWatched(index)) {
             continue;
         }
@@ -130,8 +132,11 @@ bool scanAlarms(WindowHandle window) {
             continue;
         }
         state.lastAlarmMinute[index] = static_cast<std::uint8_t>(now.minute);
-        if (isAlarmDue(index, true) && !goOff(window, index, now)) {
-            return false;
+        if (isAlarmDueAt(index, now, true)) {
+            if (!goOff(window, index, now)) {
+                return false;
+            }
+            now = localTime();
         }
     }
     return true;
