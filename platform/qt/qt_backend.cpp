@@ -222,8 +222,8 @@ public:
 
     // While only the clock windows are up, the loop sleeps in a bare poll
     // until the next timer of the layer is due, watching the counter that
-    // wakes Qt's dispatcher (dispatcher_wake.h), its own wake-up counter, the
-    // desktop picture's X connection and the signal socket. The toolkit gets
+    // wakes Qt's dispatcher (dispatcher_wake.h), its own wake-up counter and
+    // the signal socket. The toolkit gets
     // a pass only when its counter says it has work (something to paint, X
     // events its reader thread queued, a queued signal), so a tick that
     // changes nothing costs the poll and nothing more. Without that counter
@@ -232,10 +232,9 @@ public:
     // deadline, is used while a menu or a box is open, because those rely on
     // timers of Qt's own (animations, hover delays).
     void wait(std::optional<std::int64_t> deadline) override {
-        x11::Desktop& desktop = x11::Desktop::instance();
         const bool sleepsInPoll = openPopups_ == 0 && dialogs_.empty() && xcbDescriptor_ >= 0 && !toolkitTimersMayRun();
         const bool counterWatched = sleepsInPoll && dispatcherWake_ >= 0;
-        desktop.beginTurn(sleepsInPoll);
+        x11::Desktop::instance().beginTurn();
         if (!counterWatched) {
             // What the last message did to the widgets (a new caption to
             // paint) and what came from the server meanwhile.
@@ -261,20 +260,16 @@ public:
         const int timeout = deadline ? static_cast<int>(std::clamp<std::int64_t>(
                                            *deadline - clock().steadyMilliseconds(), 0, 24 * 3600 * 1000))
                                      : -1;
-        enum { toolkitSide, ownCounter, desktopSocket, signalSocket };
+        enum { toolkitSide, ownCounter, signalSocket };
         pollfd descriptors[] = {{counterWatched ? dispatcherWake_ : xcbDescriptor_, POLLIN, 0},
                                 {wakeDescriptor_, POLLIN, 0},
-                                {desktop.descriptor(), POLLIN, 0},
                                 {signalPipe[0], POLLIN, 0}};
-        if (::poll(descriptors, 4, timeout) <= 0) {
+        if (::poll(descriptors, 3, timeout) <= 0) {
             return;  // the deadline: the layer's turn
         }
         if (descriptors[ownCounter].revents & POLLIN) {
             std::uint64_t count = 0;
             [[maybe_unused]] const ssize_t ignored = ::read(wakeDescriptor_, &count, sizeof count);
-        }
-        if (descriptors[desktopSocket].revents & (POLLIN | POLLHUP | POLLERR)) {
-            desktop.takeIncoming();
         }
         if (!counterWatched && (descriptors[toolkitSide].revents & POLLIN)) {
             // Qt's reader thread takes the bytes off the connection and

@@ -226,7 +226,7 @@ Picture* Desktop::currentPicture() {
     // Events a reply brought along meanwhile wait in the connection for the
     // next turn's read, which takes them first.
     if (!turnsMarked_ || !readThisTurn_) {
-        takeEvents(*connection, *picture_, !descriptorWatched_);
+        takeEvents(*connection, *picture_);
         readThisTurn_ = true;
     }
     if (picture_->treeStale) {
@@ -242,37 +242,17 @@ Picture* Desktop::currentPicture() {
     return connection->lost() ? nullptr : picture_.get();
 }
 
-void Desktop::beginTurn(bool descriptorWatched) {
+void Desktop::beginTurn() {
     std::lock_guard lock(mutex_);
     turnsMarked_ = true;
     readThisTurn_ = false;
-    descriptorWatched_ = descriptorWatched;
 }
 
-int Desktop::descriptor() {
-    std::lock_guard lock(mutex_);
-    return connection_ && !connection_->lost() ? xcb_get_file_descriptor(connection_->xcb()) : -1;
-}
-
-void Desktop::takeIncoming() {
-    std::lock_guard lock(mutex_);
-    Connection* connection = this->connection();
-    if (connection && picture_) {
-        takeEvents(*connection, *picture_, true);
-    } else if (connection) {
-        // Nothing is listened to before the first look: what came is dropped.
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection->xcb())) {
-            std::free(event);
-        }
-    }
-}
-
-void Desktop::takeEvents(Connection& connection, Picture& picture, bool readSocket) {
+void Desktop::takeEvents(Connection& connection, Picture& picture) {
     const Atoms& atoms = connection.atoms();
     const std::optional<std::uint8_t> saverNotify = connection.screenSaverNotifyEvent();
-    const auto next = readSocket ? xcb_poll_for_event : xcb_poll_for_queued_event;
     // Reads what has come in without waiting: no request goes out.
-    while (xcb_generic_event_t* event = next(connection.xcb())) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection.xcb())) {
         const std::uint8_t type = event->response_type & 0x7F;
         switch (type) {
             case 0:  // an error about a window that went away meanwhile

@@ -113,13 +113,9 @@ public:
     // connection is read at most once between two calls: the dozen questions
     // of one screen-saver check then cost one read of the socket, not a
     // dozen, and within the turn they are all answered from one picture.
-    // When the loop watches the connection's descriptor itself (and calls
-    // takeIncoming when it is readable), the questions read no socket at all.
-    void beginTurn(bool descriptorWatched);
-    // The connection's descriptor; -1 before the first question or without one.
-    int descriptor();
-    // Takes in what has come in on the connection.
-    void takeIncoming();
+    // (The loop does not watch the connection itself: every change of any
+    // window's title comes in on it, and each would wake the clock.)
+    void beginTurn();
 
 private:
     // The open connection, opened on first use; null when there is none.
@@ -128,9 +124,7 @@ private:
     // The picture brought up to date with the events that have come in;
     // null without a connection. Called with mutex_ held.
     Picture* currentPicture();
-    // Takes the events that have come in: read from the socket when
-    // `readSocket`, otherwise only those the connection already holds.
-    void takeEvents(Connection& connection, Picture& picture, bool readSocket);
+    void takeEvents(Connection& connection, Picture& picture);
     void rebuild(Connection& connection, Picture& picture);
 
     std::mutex mutex_;
@@ -139,7 +133,6 @@ private:
     bool connectTried_ = false;
     bool turnsMarked_ = false;  // the loop calls beginTurn
     bool readThisTurn_ = false;
-    bool descriptorWatched_ = false;
     std::uint32_t blackGraphics_ = 0;  // the graphics context of fillBlack; 0 until made
 };
 
