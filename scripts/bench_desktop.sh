@@ -25,7 +25,7 @@
 #
 # Builds nothing: it expects BUILD_DIR/bin/tickora and, from the tests,
 # BUILD_DIR/bin/desktop_bench_probe (scripts/setup.sh builds both). Installs
-# nothing. Takes about a minute and a half.
+# nothing. Takes about three minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -279,3 +279,11 @@ printf '  %-52s %8s   goal at most %s\n' \
   "instructions per idle tick (all the process does)" "$instructions" "1500" \
   "  of which the tick itself" "$tick_instructions" ""
 echo "  (timer messages counted under callgrind: $timer_messages)"
+per_wakeup() {
+  awk -v ns=$(( after[$1] - before[$1] )) -v n=$(( runs_after[$1] - runs_before[$1] )) \
+    'BEGIN { if (n > 0) printf "%.0f", ns / n / 1000; else print "n/a" }'
+}
+xclock_per_wakeup=n/a
+[ "$have_xclock" = 1 ] && xclock_per_wakeup=$(per_wakeup "$pid_xclock")
+echo "Processor time per wake-up, microseconds: tickora $(per_wakeup "$pid_minutes") (no seconds)," \
+  "$(per_wakeup "$pid_seconds") (seconds shown); xclock $xclock_per_wakeup"
