@@ -209,6 +209,7 @@ public:
         bool seen = false;
     };
     static constexpr std::int64_t toolkitTimersWindow = 2000;  // ms after such an event
+    static constexpr int turnsBetweenPasses = 25;  // about 4 s of idling
 
     bool toolkitTimersMayRun() {
         const std::int64_t now = clock().steadyMilliseconds();
@@ -235,10 +236,14 @@ public:
         const bool sleepsInPoll = openPopups_ == 0 && dialogs_.empty() && xcbDescriptor_ >= 0 && !toolkitTimersMayRun();
         const bool counterWatched = sleepsInPoll && dispatcherWake_ >= 0;
         x11::Desktop::instance().beginTurn();
-        if (!counterWatched) {
+        // Every few seconds the toolkit gets a pass all the same, for work of
+        // its own that no event announced (a timer armed by something other
+        // than input), which then waits at most that long.
+        if (!counterWatched || ++turnsWithoutPass_ >= turnsBetweenPasses) {
             // What the last message did to the widgets (a new caption to
             // paint) and what came from the server meanwhile.
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+            turnsWithoutPass_ = 0;
         }
         if (runDeferredActions()) {
             return;
@@ -279,6 +284,7 @@ public:
         } else if (descriptors[toolkitSide].revents || descriptors[signalSocket].revents) {
             // The signal socket is read by a notifier of the toolkit's.
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+            turnsWithoutPass_ = 0;
         }
         runDeferredActions();
     }
@@ -493,6 +499,7 @@ private:
     int wakeDescriptor_ = -1;
     int dispatcherWake_ = -1;
     InputWatch inputWatch_;
+    int turnsWithoutPass_ = 0;
     std::int64_t toolkitTimersUntil_ = 0;
     std::optional<FontMetrics> captionFont_;  // the counter that wakes Qt's dispatcher; -1 when not found
     int xcbDescriptor_ = -1;
