@@ -13,8 +13,8 @@
 #     /proc/PID/task/*/schedstat); a count that does not depend on the
 #     machine's noise;
 #   - instructions per idle tick: the clock with default settings run under
-#     valgrind's callgrind for 30 s of idling (after its start, which is not
-#     counted): every instruction of the process divided by the timer
+#     valgrind's callgrind for 60 s of idling (after its start, which is not
+#     counted; a whole minute holds exactly one change of the caption): every instruction of the process divided by the timer
 #     messages it handled, and the tick's own share (the timer message's
 #     handling, without the wait for the next one). Skipped without valgrind.
 # The clock is measured with seconds shown and without, as the configuration
@@ -25,7 +25,7 @@
 #
 # Builds nothing: it expects BUILD_DIR/bin/tickora and, from the tests,
 # BUILD_DIR/bin/desktop_bench_probe (scripts/setup.sh builds both). Installs
-# nothing. Takes about three minutes.
+# nothing. Takes about four minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -212,12 +212,12 @@ for pid in "${running[@]}"; do stop "$pid"; done
 running=()
 
 # Instructions per idle tick, under callgrind: counting starts once the
-# window is up and the start has settled, and stops 30 s later.
+# window is up and the start has settled, and stops 60 s later.
 instructions=n/a
 tick_instructions=n/a
 timer_messages=n/a
 if command -v valgrind >/dev/null && command -v callgrind_control >/dev/null; then
-  echo "Counting instructions under callgrind (about a minute)..." >&2
+  echo "Counting instructions under callgrind (about a minute and a half)..." >&2
   TICKORA_HOME="$work/instructions"
   mkdir -p "$TICKORA_HOME"
   "$probe" configure "$TICKORA_HOME"
@@ -230,8 +230,9 @@ if command -v valgrind >/dev/null && command -v callgrind_control >/dev/null; th
     sleep 0.5
   done
   sleep 5
+  # A whole minute, so the count always holds one change of the caption.
   callgrind_control -i on "$counted_pid" >/dev/null
-  sleep 30
+  sleep 60
   callgrind_control -i off "$counted_pid" >/dev/null
   stop "$counted_pid"
   wait "$counted_pid" 2>/dev/null || true
