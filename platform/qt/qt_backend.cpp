@@ -418,14 +418,8 @@ public:
         return native && x11::Desktop::instance().fillBlack(*native, rect);
     }
 
-    // The desktop's screen-saver service is followed from the first
-    // question on, so the start of the clock waits for no D-Bus connection
-    // (its first answer comes back through the loop by the next check).
     bool screenSaverRunning() override {
-        if (!screenSaverService_) {
-            screenSaverService_ = std::make_unique<ScreenSaverService>();
-        }
-        return x11::Desktop::instance().screenSaverOn() || screenSaverService_->active();
+        return x11::Desktop::instance().screenSaverOn() || screenSaverService_.active();
     }
 
     bool openDocument(const std::string& path) override {
@@ -511,7 +505,7 @@ private:
     std::map<WindowHandle, CaptionView*> views_;
     std::map<WindowHandle, DialogWidget*> dialogs_;
     std::vector<x11::NativeWindow> foreign_;
-    std::unique_ptr<ScreenSaverService> screenSaverService_;
+    ScreenSaverService screenSaverService_;
     std::map<MessageBoxState*, std::unique_ptr<QMessageBox>> boxes_;
     std::map<MenuState*, std::pair<std::unique_ptr<QMenu>, std::shared_ptr<bool>>> menus_;
 };
