@@ -486,6 +486,13 @@ private:
             }
         }
         QObject::connect(qApp, &QGuiApplication::commitDataRequest, [](QSessionManager&) { reportEndSession(); });
+        // A write to the X server's socket after the server has gone (a flush
+        // of what the clock drew) must not kill the process by SIGPIPE before
+        // it has saved its place: the write fails instead, the connection
+        // counts as broken, and the program ends through exit() as when it
+        // reads the end of the connection. Programs the clock starts get the
+        // default action back (program_start.cpp).
+        ::signal(SIGPIPE, SIG_IGN);
     }
 
     QTimer wakeTimer_;

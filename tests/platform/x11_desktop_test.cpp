@@ -3,6 +3,8 @@
 // as they do on a real desktop.
 #include "platform/x11_desktop_fixture.h"
 
+#include <chrono>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -179,8 +181,18 @@ TEST_F(X11DesktopTest, ClientAtAnswersTheClientShownAtAPoint) {
     unmanagedSpec.y = 50;
     const NativeWindow unmanaged = client_->createWindow(unmanagedSpec);
 
+    // The window manager may move a window once more after mapping it: the
+    // places are read once every frame has stayed where it is for 100 ms.
+    auto frames = [&] {
+        return std::vector<std::optional<Rect>>{desktop_->frameRect(below), desktop_->frameRect(other),
+                                                desktop_->frameRect(above)};
+    };
+    ASSERT_TRUE(eventually([&] {
+        const std::vector<std::optional<Rect>> before = frames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return before == frames();
+    })) << "the windows did not come to rest";
     const std::optional<Rect> belowFrame = desktop_->frameRect(below);
-    ASSERT_TRUE(belowFrame);
     const auto [belowX, belowY] = client_->screenPosition(below);
     const auto [aboveX, aboveY] = client_->screenPosition(above);
     const auto [otherX, otherY] = client_->screenPosition(other);
