@@ -3,7 +3,7 @@
 #include "resources/icons.h"
 #include "shell/program_entry.h"
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 #include <cstdio>
 #include <cstdlib>

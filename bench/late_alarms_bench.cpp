@@ -4,7 +4,7 @@
 #include "alarms/alarm_entry.h"
 #include "alarms/alarm_schedule.h"
 #include "alarms/late_alarms.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "shell/clock_jump.h"
 
 #include <benchmark/benchmark.h>

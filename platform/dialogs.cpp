@@ -1,6 +1,6 @@
 // Modal dialogs: templates, the modal loop, the controls' state and what a
 // person does to them.
-#include "platform/ansi_text.h"
+#include "platform/files/ansi_text.h"
 #include "platform/layer_state.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The message queue, window timers and the message loop.
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/layer_state.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "platform/simulation.h"
 
 #include "platform/layer_state.h"
-#include "platform/simulated_audio.h"
-#include "platform/sound_reset.h"
+#include "platform/sound/simulated_audio.h"
+#include "platform/sound/sound_reset.h"
 
 #include <algorithm>
 #include <condition_variable>

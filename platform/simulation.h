@@ -19,9 +19,9 @@
 //     sim.chooseSystemCommand(window, 1);
 #pragma once
 
-#include "platform/audio_device.h"
+#include "platform/sound/audio_device.h"
 #include "platform/backend.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 #include <cstdint>
 #include <functional>

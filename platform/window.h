@@ -1,3 +1,10 @@
+// platform/: the services the program is written against, in place of the
+// ones it was first written for. At this folder's root the window and
+// message core (windows, timers, the queue, dialogs, menus, message boxes,
+// other programs' windows, simulation); beside it time/, files/ and sound/,
+// which know nothing of windows but the message a sound posts when done;
+// qt/ and x11/ are the real desktop underneath.
+//
 // Windows, messages, timers and the message loop: the services the program's
 // window procedures are written against.
 //

@@ -1,6 +1,6 @@
 // Windows of the program: creation, destruction, showing, placing, styling,
 // and the default handling of messages.
-#include "platform/ansi_text.h"
+#include "platform/files/ansi_text.h"
 #include "platform/layer_state.h"
 
 #include <algorithm>

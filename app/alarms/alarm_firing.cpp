@@ -2,9 +2,9 @@
 
 #include "alarms/alarm_entry.h"
 #include "alarms/alarm_schedule.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/dialog.h"
-#include "platform/program_start.h"
+#include "platform/files/program_start.h"
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
 #include "shell/record_text.h"

@@ -2,7 +2,7 @@
 // and its note in a small message window or its program started.
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/types.h"
 
 #include <cstddef>

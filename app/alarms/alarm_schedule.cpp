@@ -4,7 +4,7 @@
 #include "alarms/alarm_firing.h"
 #include "alarms/late_alarms.h"
 #include "kalendo/kalendo.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/window.h"
 #include "resources/string_table.h"
 #include "shell/clock_tick.h"

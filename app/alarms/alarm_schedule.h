@@ -4,7 +4,7 @@
 // and the start-up pass that reminds of the alarms due today.
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/types.h"
 
 #include <cstddef>

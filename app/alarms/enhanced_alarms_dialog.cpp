@@ -4,7 +4,7 @@
 
 #include "display/date_time_text.h"
 #include "display/settings.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
 #include "resources/dialog_templates.h"

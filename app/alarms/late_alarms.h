@@ -7,7 +7,7 @@
 // Profile key "LateAlarms" (1 on, the default; 0 off).
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "shell/clock_jump.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "chooser/file_chooser.h"
 
 #include "platform/dialog.h"
-#include "platform/directories.h"
+#include "platform/files/directories.h"
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
 

@@ -2,7 +2,7 @@
 
 #include "shell/record_text.h"
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "resources/string_table.h"
 #include "shell/main_window.h"
 #include "timers/timer_slots.h"

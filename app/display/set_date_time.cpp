@@ -2,10 +2,10 @@
 
 #include "display/date_time_text.h"
 #include "display/settings.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
-#include "platform/system_time.h"
+#include "platform/time/system_time.h"
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
 #include "resources/string_table.h"

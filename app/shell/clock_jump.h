@@ -8,7 +8,7 @@
 // moving apart from the boot-time clock.
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 #include <cstdint>
 

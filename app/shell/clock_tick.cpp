@@ -4,7 +4,7 @@
 #include "display/caption.h"
 #include "display/set_date_time.h"
 #include "display/settings.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
 #include "shell/saver_compatibility.h"

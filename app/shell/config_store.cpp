@@ -2,9 +2,9 @@
 
 #include "alarms/alarm_entry.h"
 #include "display/settings.h"
-#include "platform/ansi_text.h"
-#include "platform/files.h"
-#include "platform/profile.h"
+#include "platform/files/ansi_text.h"
+#include "platform/files/files.h"
+#include "platform/files/profile.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "resources/string_table.h"

@@ -3,7 +3,7 @@
 #include "display/caption.h"
 #include "display/settings.h"
 #include "tapwire/tapwire.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/window.h"
 #include "resources/string_table.h"
 #include "shell/clock_tick.h"

@@ -3,7 +3,7 @@
 #include "alarms/alarm_entry.h"
 #include "alarms/alarm_schedule.h"
 #include "display/settings.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "resources/dialog_templates.h"

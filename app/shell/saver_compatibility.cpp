@@ -2,7 +2,7 @@
 
 #include "display/settings.h"
 #include "noctiva/noctiva.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/window.h"
 #include "shell/activity_word.h"
 #include "shell/shell_state.h"

@@ -5,7 +5,7 @@
 #include "display/preferences_dialog.h"
 #include "display/set_date_time.h"
 #include "display/settings.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
 #include "platform/window.h"

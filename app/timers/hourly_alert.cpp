@@ -1,7 +1,7 @@
 #include "timers/hourly_alert.h"
 
 #include "display/settings.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "resources/dialog_templates.h"
 #include "shell/shell_state.h"
 #include "timers/speaker_tones.h"

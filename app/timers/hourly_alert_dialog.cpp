@@ -5,7 +5,7 @@
 #include "platform/constants.h"
 #include "platform/dialog.h"
 #include "platform/system.h"
-#include "platform/wave_output.h"
+#include "platform/sound/wave_output.h"
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
 #include "shell/shell_state.h"

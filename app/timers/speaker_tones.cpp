@@ -1,6 +1,6 @@
 #include "timers/speaker_tones.h"
 
-#include "platform/sound_driver.h"
+#include "platform/sound/sound_driver.h"
 #include "platform/window.h"
 
 namespace tickora {

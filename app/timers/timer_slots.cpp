@@ -1,6 +1,6 @@
 #include "timers/timer_slots.h"
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "timers/speaker_tones.h"
 
 #include <algorithm>

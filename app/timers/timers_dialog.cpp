@@ -1,6 +1,6 @@
 #include "timers/timers_dialog.h"
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/constants.h"
 #include "platform/dialog.h"
 #include "platform/system.h"

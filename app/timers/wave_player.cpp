@@ -3,9 +3,9 @@
 #include "timers/wave_player.h"
 
 #include "platform/constants.h"
-#include "platform/memory_blocks.h"
-#include "platform/riff_reader.h"
-#include "platform/wave_output.h"
+#include "platform/sound/memory_blocks.h"
+#include "platform/sound/riff_reader.h"
+#include "platform/sound/wave_output.h"
 #include "platform/window.h"
 
 #include <cstring>

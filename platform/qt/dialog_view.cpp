@@ -2,7 +2,7 @@
 
 #include "platform/qt/modal_windows.h"
 
-#include "platform/ansi_text.h"
+#include "platform/files/ansi_text.h"
 #include "platform/icons.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The layer on the real desktop: Qt widgets over X11 (or XWayland).
-#include "platform/ansi_text.h"
+#include "platform/files/ansi_text.h"
 #include "platform/backend.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "platform/desktop.h"
 #include "platform/icons.h"
 #include "platform/layer_state.h"

@@ -1,6 +1,6 @@
 #include "platform/qt/session_bus.h"
 
-#include "platform/program_start.h"
+#include "platform/files/program_start.h"
 
 #include <sys/stat.h>
 

@@ -2,7 +2,7 @@
 // the dates worked out by hand from the calendar.
 #include "alarms/alarm_entry.h"
 #include "alarms/alarm_schedule.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 #include <gtest/gtest.h>
 

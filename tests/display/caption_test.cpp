@@ -1,7 +1,7 @@
 #include "display/caption.h"
 
 #include "display/settings.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "support/time_zone.h"
 #include "timers/timer_slots.h"
 

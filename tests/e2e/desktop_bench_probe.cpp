@@ -14,7 +14,7 @@
 #include "e2e/child_process.h"
 #include "e2e/clock_home.h"
 #include "e2e/desktop_probe.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 #include <X11/Xlib.h>
 

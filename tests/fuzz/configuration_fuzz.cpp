@@ -4,7 +4,7 @@
 #include "alarms/alarm_entry.h"
 #include "display/caption.h"
 #include "display/settings.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "shell/config_store.h"
 #include "timers/timer_slots.h"
 

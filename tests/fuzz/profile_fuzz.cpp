@@ -1,4 +1,4 @@
-// Fuzz target of the profile-file reader and writer (platform/profile.h).
+// Fuzz target of the profile-file reader and writer (platform/files/profile.h).
 //
 // The input is the bytes of a profile file. The target reads a grid of
 // sections and keys from it: fixed names like the program's, and the first
@@ -11,7 +11,7 @@
 //    grid reads as before, the old lines all survive but at most the one that
 //    held the key, and writing the same again changes nothing.
 // A broken promise aborts, for libFuzzer or for the replay (replay_main.cpp).
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// Fuzz target of the RIFF reader (platform/riff_reader.h) and of the WAVE
+// Fuzz target of the RIFF reader (platform/sound/riff_reader.h) and of the WAVE
 // player's reading of a file (app/timers/wave_player.h).
 //
 // The input is the bytes of a WAVE file. The target walks it with the reader
@@ -8,10 +8,10 @@
 // any playback run to its done message, and checks that every block and the
 // device were given back, whatever the file held; and plays it once with
 // sndPlaySound. A broken promise aborts, for libFuzzer or for the replay.
-#include "platform/memory_blocks.h"
-#include "platform/riff_reader.h"
+#include "platform/sound/memory_blocks.h"
+#include "platform/sound/riff_reader.h"
 #include "platform/simulation.h"
-#include "platform/wave_output.h"
+#include "platform/sound/wave_output.h"
 #include "platform/window.h"
 #include "timers/wave_player.h"
 

@@ -2,7 +2,7 @@
 // Delay mode hiding the clock after the Delay time without input and
 // bringing it back on input, the Auto mode following a screen saver through
 // the detection library, and the activity word between program and hook.
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "shell/activity_word.h"
 #include "shell/shell_state.h"
 #include "support/program_fixture.h"

@@ -7,7 +7,7 @@
 
 #include "alarms/alarm_entry.h"
 #include "display/settings.h"
-#include "platform/profile.h"
+#include "platform/files/profile.h"
 #include "platform/simulation.h"
 #include "platform/system.h"
 #include "platform/window.h"

@@ -1,8 +1,8 @@
 // The beep series and the hourly chime through the real ALSA path, captured
 // into a WAVE file by ALSA's file device (the samples go on to the null
 // device, so no sound card is needed), then measured.
-#include "platform/audio_device.h"
-#include "platform/sound_driver.h"
+#include "platform/sound/audio_device.h"
+#include "platform/sound/sound_driver.h"
 #include "support/environment_variable.h"
 #include "support/temporary_directory.h"
 #include "support/tone_measure.h"

@@ -1,7 +1,7 @@
 // The speaker tones in the simulated program: waiting takes the series'
 // virtual time, a series cut off keeps only what was heard, the hourly chime
 // ends with the caption in its normal look, and a missing device is silent.
-#include "platform/sound_driver.h"
+#include "platform/sound/sound_driver.h"
 #include "support/program_fixture.h"
 #include "support/tone_measure.h"
 #include "timers/speaker_tones.h"

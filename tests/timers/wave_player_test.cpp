@@ -1,8 +1,8 @@
 // The WAVE player in the whole program, in simulation: every failure with
 // its message and its releases, a looped playback to its done message, and
 // a second request while one plays.
-#include "platform/memory_blocks.h"
-#include "platform/wave_output.h"
+#include "platform/sound/memory_blocks.h"
+#include "platform/sound/wave_output.h"
 #include "support/program_fixture.h"
 #include "support/wave_bytes.h"
 #include "timers/wave_player.h"
