@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tickora: a desktop alarm clock whose whole window is a caption bar.
 #include "platform/desktop.h"
 #include "resources/icons.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calls per second of the three entries the alarm schedule uses. Run:
 //   build/bin/kalendo_bench
 #include "kalendo/kalendo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What telling a jump of the clock apart costs the tick, and what looking
 // back over a skipped day costs once after a wake-up. Run:
 //   build/bin/late_alarms_bench

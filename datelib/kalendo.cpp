@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exported entries of libkalendo. Everything else in the library has
 // hidden visibility (see CMakeLists.txt); these four carry the default.
 #include "kalendo/kalendo.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the hook's thread knows of the person's input, and when it has to
 // look at the server's idle time next.
 //

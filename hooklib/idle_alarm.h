@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The X server's IDLETIME counter (the SYNC extension) and one alarm on it.
 //
 // The counter holds the milliseconds since the last keyboard or pointer

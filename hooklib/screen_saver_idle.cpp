@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "screen_saver_idle.h"
 
 #include <X11/Xlib.h>

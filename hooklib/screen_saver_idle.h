@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The idle time as the XScreenSaver extension tells it: the milliseconds
 // since the last keyboard or pointer input, read in one round trip. Servers
 // without the SYNC extension's idle alarm are polled through it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hook's two entries and the thread that watches for input on a display
 // connection of its own (activity_watch.h). The thread spends its life in
 // one wait on that connection and on an eventfd that stop() writes, so it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the layer needs from the window system underneath: the real desktop
 // (Qt over X11) or the simulation that tests run on. The layer's own model
 // of windows, menus, message boxes, timers and the queue is the same in both;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numbers the program and the layer agree on: messages, system
 // commands, hit-test codes, show commands, styles, message-box flags.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running on the real desktop: the Qt backend of the layer.
 #pragma once
 

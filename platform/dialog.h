@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal dialogs built from templates, and their controls.
 //
 // A template is data: a caption, a size in dialog units and a list of

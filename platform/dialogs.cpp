@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Modal dialogs: templates, the modal loop, the controls' state and what a
 // person does to them.
 #include "platform/files/ansi_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Icons the program registers with the layer by name, as XPM image data
 // (the format is C source, so the program compiles its icons in).
 #pragma once

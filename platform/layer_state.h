@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer's own model of windows, timers, menus and the queue. Internal to
 // platform/: the program sees it only through window.h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system menu: its items, and tracking it as a popup with its own loop.
 #include "platform/layer_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes, the bell, metrics, cursors, keys and other programs' windows.
 #include "platform/layer_state.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows of other programs as the desktop shows them: the questions the
 // program asks about them, answered by the backend from its own picture of
 // the desktop (on X11, platform/x11/x11_desktop.h).

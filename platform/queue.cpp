@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message queue, window timers and the message loop.
 #include "platform/time/clock.h"
 #include "platform/layer_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Simulation mode: the real program and the real layer on a virtual clock,
 // driven by a test that acts where a person would.
 //

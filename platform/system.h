@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Services of the operating system the program uses outside its windows:
 // its directory for settings, the single-instance lock, its own file name,
 // and the help viewer.

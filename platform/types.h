@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handles, message parameters and geometry shared by the whole layer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/: the services the program is written against, in place of the
 // ones it was first written for. At this folder's root the window and
 // message core (windows, timers, the queue, dialogs, menus, message boxes,

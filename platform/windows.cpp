@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows of the program: creation, destruction, showing, placing, styling,
 // and the default handling of messages.
 #include "platform/files/ansi_text.h"

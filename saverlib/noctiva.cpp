@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exported entries of libnoctiva and the state kept between calls. The
 // library has one copy of this state for the whole process: it is meant for
 // one caller, the clock window, calling from its timer handling.

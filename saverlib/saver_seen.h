@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a screen saver runs, as the desktop shows it: the table of the
 // screen savers' window classes, the desktop's own screen saver, and the
 // rule of the lock screen that overrides them all.

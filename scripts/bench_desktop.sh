@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the built clock as a whole process on a desktop of its own (Xvfb
 # with openbox), beside `xclock -digital -update 1` as a yardstick, in one run:
 #   - start: milliseconds from the start of the process until its window is

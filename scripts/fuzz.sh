@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang in build-fuzz/ and runs each one,
 # build-fuzz/bin/<name>_fuzz, for a number of seconds (default 60):
 #   scripts/fuzz.sh [seconds]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package the project needs, then configures and builds.
 # Safe to run again: apt-get skips what is already there, the build is incremental.
 #   scripts/setup.sh            build the program (build/)
@@ -17,7 +18,7 @@ packages=(
   xvfb openbox metacity xfwm4 dbus dbus-x11 xdotool x11-utils x11-apps x11-xserver-utils
   sox
   dbus-daemon tzdata
-  dpkg-dev desktop-file-utils man-db
+  dpkg-dev desktop-file-utils man-db python3-debian
 )
 
 missing=()

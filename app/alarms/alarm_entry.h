@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The AlarmEntry record: one of the 25 alarms.
 //
 // The 25 records follow Settings in the configuration file byte for byte, so

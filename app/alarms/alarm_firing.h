@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An alarm going off: its sound, its title, the end of a One Date alarm,
 // and its note in a small message window or its program started.
 #pragma once

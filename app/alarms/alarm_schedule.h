@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When an alarm goes off: the due test of one alarm against today's date
 // and the time, the scan the clock tick runs over all 25 (which first lets
 // the alarms go off late whose minutes the clock skipped, late_alarms.h),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Alarm Settings dialog: all 25 alarms edited in a working copy, one
 // shown at a time, written back on OK; and the Enhanced Alarms dialog it
 // opens, which writes the repeating rules of one alarm straight into its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Enhanced Alarms dialog: the start date and the repeating rules of one
 // alarm, written straight into its stored record on OK.
 #include "alarms/alarm_settings_dialog.h"

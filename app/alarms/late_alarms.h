@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alarms that go off late: those due in minutes the local time skipped
 // because the computer was suspended over them, or because daylight saving
 // time began (2:00 became 3:00). Each scan of the alarms first looks at the

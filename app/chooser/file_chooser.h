@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file chooser: a small modal dialog that picks an existing file (a
 // WAVE file, a program to run) in the process's current directory, which it
 // moves through as the person does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caption text: the clock display itself.
 //
 // The clock window is nothing but a caption bar, so composing its text is

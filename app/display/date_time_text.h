@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The time and date as the dialogs show them in their edit fields and read
 // them back: "15:07:09" and "12-25-2026" (three numbers joined by "-" in the
 // order of the date-order preference).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/preferences_dialog.h"
 
 #include "display/caption.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Preferences dialog: every display and behaviour preference, with a
 // preview of the caption as the choices stand.
 #pragma once

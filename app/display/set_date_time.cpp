@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/set_date_time.h"
 
 #include "display/date_time_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting the computer's time and date: the dialog "SETDATETIME" and the
 // automatic advance of the date at midnight.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Settings record: every display and behaviour preference of the clock.
 //
 // The record is the first 260 bytes of the configuration file and is written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog templates as data: caption, size and controls in dialog units,
 // in Tab order. Where the positions were not given, the controls are laid
 // out in rows within the stated size.

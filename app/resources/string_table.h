@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's string table: the day and month names of the six caption
 // languages and the texts of the numbered error box.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/activity_word.h"
 
 #define TICKORA_EXPORT __attribute__((visibility("default")))

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The activity word through which the input-activity hook reports keyboard
 // and mouse input anywhere on the desktop.
 //

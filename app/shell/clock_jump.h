@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why the local time jumped between two scans of the alarms. The kernel
 // keeps two counting clocks besides the wall clock: the boot-time clock
 // counts the time the computer was suspended, the monotonic one does not.

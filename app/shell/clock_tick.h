@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock tick: all time-driven work of the program, from the clock
 // window's two timers, in a fixed order that the rest of the program relies on.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration store: the binary configuration file that holds the
 // Settings record and the 25 alarms, the profile file with the version
 // stamp, the window's place, the flash options and the late-alarms switch,

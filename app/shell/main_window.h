@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock window: a caption bar and nothing else. Its creation and
 // re-creation, its size from the caption's length, its place and how that
 // place is remembered, defended and restored, how it gives the focus back,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry: start-up, then the message loop until the program quits.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text fields of the records: Windows-1252 bytes ending at a NUL inside a
 // field of fixed width, and the way the dialogs fill them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen-saver compatibility: the clock out of the way of a running screen
 // saver (Auto, through the screen-saver detection library), hidden by the
 // clock itself after the Delay time without input and back on the next

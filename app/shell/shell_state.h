@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The process-wide state of the clock window and its tick, set up at
 // start-up and living until the program ends. The window itself may be
 // destroyed and re-created meanwhile; this state stays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system menu: the clock's only menu, its commands, the check mark of
 // the hourly alert, context help with F1, and the commands other programs send.
 #pragma once

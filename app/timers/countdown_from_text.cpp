@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "timers/countdown_from_text.h"
 
 #include "shell/config_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Countdown From" text of the Timers dialog: read into hours and a
 // total of minutes, and shown again from them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hourly alert: when the hour of the clock changes, the speaker chime
 // (with the caption flashed while it sounds, when FlashHourly asks) or a
 // WAVE file, played once, a chosen number of times, or as many times as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Hourly Alert Settings dialog: the alert on or off, the speaker chime
 // or a WAVE file (chosen, tried out with "Play now"), and how often the file
 // plays. Only OK stores into the Settings record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "timers/speaker_tones.h"
 
 #include "platform/sound/sound_driver.h"

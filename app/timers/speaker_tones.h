@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker tones: the beep series of alarms and countdowns and the hourly
 // chime, short series of square-wave tones on the speaker driver.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two stopwatches and two countdowns.
 //
 // Each timer is one TimerSlot record, in memory only: every start of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Timers dialog: pick one of the four timers, start and stop it, set its
 // display options, its "Countdown From" value and a countdown's beep.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The steps of playWaveFile follow the order in which a WAVE file is taken
 // apart, and each failure releases exactly what the earlier steps took.
 #include "timers/wave_player.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WAVE player: plays a WAVE file a number of times in the background,
 // for alarms and the hourly alert. The samples are read whole into memory
 // and handed to the wave device as one looped block; the device's done

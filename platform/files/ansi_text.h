@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1252 ("ANSI") text at the display boundary.
 //
 // Records and files hold Windows-1252 bytes, exactly as their formats say.

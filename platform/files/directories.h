@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directories and files the file chooser shows and moves through: the
 // process's current directory, its subdirectories, its files by pattern,
 // and the existence test of a chosen name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/files/: the file system. Settings files (this header and the
 // private profile files of profile.h), the folders and file lists of the file
 // chooser (directories.h), starting other programs (program_start.h) and the

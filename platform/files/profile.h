@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Private profile files: the INI files the program keeps its settings in,
 // read and written with the semantics of the original platform.
 //

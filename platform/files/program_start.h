@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting another program, in place of the original platform's program
 // start call: the command line is split into words (double quotes group
 // words with blanks; a quote inside stays part of no word), the program is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caption-only window on the desktop: a frameless top-level widget that
 // draws its own caption bar (system-menu box at the left when the style has
 // it, the caption text centred, a minimise box at the right when the style

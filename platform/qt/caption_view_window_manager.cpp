@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caption view and the window manager: showing and hiding, staying in
 // front, the focus, and the window manager's move of the window. How each
 // maps onto the ICCCM and the EWMH is told in window_manager_hints.h.

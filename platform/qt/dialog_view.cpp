@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/dialog_view.h"
 
 #include "platform/qt/modal_windows.h"

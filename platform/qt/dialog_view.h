@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A dialog on the desktop: a top-level widget with one Qt widget for each
 // control of the template, placed in dialog units converted from the
 // dialog font. The layer's state of the controls is the truth: the widgets

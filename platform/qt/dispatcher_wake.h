@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The descriptor that wakes Qt's event dispatcher.
 //
 // Qt has no public way to ask whether its dispatcher has work. But all of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message boxes and dialogs of the program that are up, innermost last.
 // A window under one of them takes no input of its own; when the window
 // manager offers it the focus, the innermost one takes it instead, as the

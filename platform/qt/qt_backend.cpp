@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer on the real desktop: Qt widgets over X11 (or XWayland).
 #include "platform/files/ansi_text.h"
 #include "platform/backend.h"

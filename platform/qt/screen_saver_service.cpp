@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/screen_saver_service.h"
 
 #include "platform/qt/session_bus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's screen-saver service on the session bus
 // (org.freedesktop.ScreenSaver), where there is one: asked once whether it
 // is active, then followed by its ActiveChanged signal, so that a question

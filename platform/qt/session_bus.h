@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop session's D-Bus message bus, as the clock's process sees it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Knows whether raising the clock would change anything, so the clock's
 // "stay in front" (a raise five times a second) costs nothing while the
 // stacking order of the desktop stays as it is.

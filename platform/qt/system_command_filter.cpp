@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/system_command_filter.h"
 
 #include "platform/x11/x11_desktop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // System commands that other programs send to our windows over X11.
 //
 // Another program (or the layer itself, through x11::Desktop) sends a system

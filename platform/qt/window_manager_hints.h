@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a window of ours asks the X window manager for what the program
 // expects of a top-level window on its original platform. The window
 // manager owns placing, stacking and focusing on X11, so the window states

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound device on a real desktop: ALSA, which also reaches PipeWire and
 // PulseAudio through their ALSA plugins. Each playback has a worker thread
 // that writes the source's frames in small pieces, so a stop takes effect

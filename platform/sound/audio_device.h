@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // platform/sound/: everything the program hears through. The speaker driver
 // (sound_driver.h: beep series of tones and rests), WAVE files read by our
 // own RIFF reader (riff_reader.h) into movable memory blocks and played by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The units of the speaker driver (sound_driver.h): its clock, the length of
 // a whole note and the range of notes. The tone source renders in them too.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Movable memory blocks reached through 16-bit handles: allocated, locked to
 // get their address, unlocked and freed. A playback keeps its blocks' handles
 // in a block of its own, so they must fit a 16-bit word.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading RIFF files (WAVE sounds): open a file for buffered reading, step
 // down into a chunk, read its bytes, step back out, close.
 //

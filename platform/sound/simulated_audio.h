@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound device of simulation mode: playing takes virtual time, the
 // samples are rendered by the same sources as on a real device and kept for
 // the tests to measure. Everything runs on the program's thread. Internal to

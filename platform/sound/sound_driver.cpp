@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker driver's state lives on the window thread only; the samples
 // are rendered from a copy of the queue by the device's own playback.
 #include "platform/sound/sound_driver.h"

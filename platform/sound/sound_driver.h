@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker driver: one voice with a queue of tones and rests, played in
 // the background through the sound device (audio_device.h).
 //

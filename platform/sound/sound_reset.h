@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Forgets every playback of the speaker driver and the wave output, for a
 // fresh start of the program in simulation (simulation.cpp). Internal.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The samples of a voice queue: square-wave tones and silent rests, mono
 // 16-bit. Internal to the layer (sound_driver.cpp).
 #pragma once

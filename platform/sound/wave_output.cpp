@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound/wave_output.h"
 
 #include "platform/constants.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wave output: sample data of a WAVE file handed to the sound device as one
 // block that the device plays a number of times in the background, with a
 // message to a window when it has played. One device is open at a time: a

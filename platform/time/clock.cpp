@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/time/clock.h"
 
 #include "platform/time/computer_clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's clocks: the wall clock in UTC and the local date and time
 // derived from it by the time zone's rules, the elapsed-milliseconds clock,
 // and the two counting clocks of the kernel: the monotonic one that window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/time/computer_clock.h"
 
 #include "platform/time/time_service.h"

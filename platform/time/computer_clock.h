@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The computer's own clock: reading the kernel's clocks and setting the wall
 // clock, directly or through the desktop's time service. The clock in force
 // (clock.h) is this one unless TICKORA_TIME or the simulation says otherwise.

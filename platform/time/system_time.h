@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting the computer's date and time, in place of the DOS set-date and
 // set-time services the program was first written against.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's time service: systemd-timedated on the system bus, which
 // sets the computer's clock for a process that may not do so itself, after
 // asking polkit (and so, interactively, the user) for permission.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's own connection to the X server, and the few requests it is
 // built from. Inside the X11 part of the layer only.
 //

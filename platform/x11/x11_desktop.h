@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows of other programs on an X11 desktop, and the X server's idle
 // time: what the layer answers when the program asks about windows that are
 // not its own (find by class, active window, maximised, minimised, window at

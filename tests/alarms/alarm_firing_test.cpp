@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alarms going off in the running program, in simulation mode: when, how
 // often, with which title and note, what a One Date alarm leaves behind,
 // the start-up reminders, and the program an alarm starts.

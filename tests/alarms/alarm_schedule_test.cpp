@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The due test of one alarm against the date and time, rule by rule, with
 // the dates worked out by hand from the calendar.
 #include "alarms/alarm_entry.h"

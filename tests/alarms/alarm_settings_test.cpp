@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Alarm Settings and Enhanced Alarms dialogs, driven as a person would
 // through the running program in simulation mode.
 #include "alarms/alarm_schedule.h"

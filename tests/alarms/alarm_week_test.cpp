@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated week of 25 alarms with every kind of rule, checked against an
 // oracle worked out here from the calendar (std::chrono), not from the
 // program's own date arithmetic: every firing it expects happens, at its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alarms going off late in the running program, in simulation mode: after
 // the computer slept over their minute, and after the clocks went on to
 // summer time over it; not after someone set the clock, and not with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file chooser in a folder tree of the test's own, driven as a person
 // would: patterns, moving through folders, names typed with and without an
 // extension, names that do not exist, Cancel.

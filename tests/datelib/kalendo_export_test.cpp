@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libkalendo loaded as the shared library it is, its entries found by name.
 #include "kalendo/kalendo.h"
 

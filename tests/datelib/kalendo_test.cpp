@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calendar arithmetic of libkalendo, checked against std::chrono's proleptic
 // Gregorian calendar as an independent calculation.
 #include "julian.h"

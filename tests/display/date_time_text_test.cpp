@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the dialogs' time and date fields, and the Delay entry of
 // the Preferences dialog.
 #include "display/date_time_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Preferences dialog through the program in simulation mode: what it
 // shows at opening, the preview as a person changes the choices, and what
 // OK and Cancel leave behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Time and Date dialog and the date's advance at midnight, run through
 // the program in simulation mode: the dialog is opened from the system menu
 // and filled in as a person would; the program's clock is the virtual one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alarms on a real desktop: the message window of an alarm going off, with
 // its caption and note where the program puts it; a program started by an
 // alarm, with its arguments as typed; an alarm set in the dialog by keyboard

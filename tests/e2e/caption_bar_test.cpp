@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caption bar of the built program on a real X desktop: how its text
 // runs, what its pixels look like, and what the mouse does on it (the system
 // box opens the menu, a double click takes the box away or brings it back,

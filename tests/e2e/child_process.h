@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One program started by a test, as a person's desktop would start it: its
 // own process, an environment of the test's choosing, its error output kept
 // in a file for the failure message. Whatever happens in the test, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file chooser on a real desktop, by keyboard: the name field starts
 // with the pattern selected, a folder typed goes there, a name without an
 // extension gets the pattern's, and Escape cancels.

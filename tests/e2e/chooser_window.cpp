@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file chooser on its own on the real desktop, for the desktop tests:
 //
 //   chooser_window DIRECTORY PATTERN OPTIONS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock's settings folder ($TICKORA_HOME) as a test prepares and reads
 // it: a configuration file written before the start, the files the clock
 // leaves behind, and the keys of its profile file read as plain text.

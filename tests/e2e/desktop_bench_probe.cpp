@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The helper of scripts/bench_desktop.sh: prepares a settings folder for the
 // clock and times how long a program takes from its start until its window
 // is on the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program on a desktop of its own: Xvfb with a window manager, a
 // folder of settings for the clock, a probe to look at the screen, a client
 // of the test's own to put other programs' windows up, and xdotool for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a person would see on the test's X display, read with Xlib: the
 // windows the window manager lists, their titles, places and stacking, the
 // window that has the focus, pop-up menus, and the pixels of a window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program on a real X desktop (Xvfb and a window manager), seen and used
 // the way a person sees and uses it: where its window appears, what its
 // title says, that it keeps its place, how it refuses a second start and

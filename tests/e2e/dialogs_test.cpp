@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs on a real desktop, used by the keyboard as a person would:
 // the system box, the menu letter, Alt and the underlined letter to a field,
 // typing, Enter; the caption then shows what was set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program, the focus and staying in front on a real X desktop,
 // under each window manager: the clock appears without taking the focus,
 // leaves the focus where it is when another program activates it or it is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock as a person who installed it starts it, from each of the two
 // trees the tests lay out in TICKORA_INSTALL_TEST_DIR without touching the
 // system: the Debian package unpacked by dpkg-deb, and `cmake --install`

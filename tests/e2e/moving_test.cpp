@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program dragged by a person on a real X desktop, under each
 // window manager: a drag of any length ends where the button is released
 // (Lock Location puts the clock back), a drag to a screen edge neither

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program on a real X desktop getting out of the way of screen
 // savers: the X server's own screen saver in the default Auto mode, and the
 // Delay mode hiding the clock after a few seconds without input and bringing

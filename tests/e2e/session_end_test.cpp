@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of the session on a real desktop while the clock shows a message:
 // a signal ends the program at once with its exit code, whatever box is up,
 // and the program ends cleanly (under the sanitizers too) after a save that

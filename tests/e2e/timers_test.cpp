@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Timers on a real desktop: a stopwatch started by keyboard from the
 // Timers dialog counts in the clock's window title.
 #include "e2e/desktop_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration file as outside bytes: any file the program may find in
 // its directory is loaded, and the records it leaves are composed into a
 // caption, without reading or writing past any field.

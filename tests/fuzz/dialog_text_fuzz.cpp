@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a person types into the dialogs' fields, as outside bytes: the time
 // and date fields in each order, the Delay entry, and the file chooser's
 // name and pattern texts. Every reader stays inside its text, and what it

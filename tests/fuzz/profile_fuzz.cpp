@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target of the profile-file reader and writer (platform/files/profile.h).
 //
 // The input is the bytes of a profile file. The target reads a grid of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target without libFuzzer, so every build (gcc, and the
 // sanitizer build in CI) exercises the target's checks:
 //

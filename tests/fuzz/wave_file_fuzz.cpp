@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target of the RIFF reader (platform/sound/riff_reader.h) and of the WAVE
 // player's reading of a file (app/timers/wave_player.h).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hook's watch driven as its thread drives it (tapwire.cpp), on a server
 // of the test's own, both with the idle alarm and polling as on a server
 // that lacks one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The IDLETIME counter and its alarm on a server of the test's own.
 #include "idle_alarm.h"
 

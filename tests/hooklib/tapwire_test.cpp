@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libtapwire as the program uses it: linked at load time, started and
 // stopped through its two entries, reporting input through the routine the
 // program exports. This test program exports that routine itself and counts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private X server (Xvfb) with a connection of the test's own, and input
 // on it from xdotool: the ground for tests of the hook's watch, which takes
 // its caller's connection.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a build with `cmake --install` under its configured prefix, staged
 # into a fresh DESTDIR as a packager stages it, so nothing lands on the
 # machine itself. It installs the component tickora, which is every file, so

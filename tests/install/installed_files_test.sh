@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks an installed tree of Tickora under PREFIX, as cmake --install or the
 # Debian package lays it out: every file it should hold and nothing else, the
 # links, the program finding its libraries with nothing of the build around,
@@ -113,6 +114,9 @@ desktop_entry_valid() {
 entry_key() { sed -n "s/^$1=//p" "$entry"; }
 command_installed() { [ -x "$prefix/bin/$(entry_key Exec | cut -d' ' -f1)" ]; }
 icon_installed() { [ -f "$prefix/share/icons/hicolor/scalable/apps/$(entry_key Icon).svg" ]; }
+check "the copyright file is machine-readable and grants the GPL-3+ for every file" \
+  "$source/tests/install/copyright_test.py" "$prefix/share/doc/tickora/copyright"
+
 check "the menu entry passes desktop-file-validate" desktop_entry_valid
 check "the menu entry's command is the installed bin/tickora" command_installed
 check "the menu entry's icon is the installed one" icon_installed
@@ -151,6 +155,10 @@ if [ -n "$package_dir" ]; then
     [ -z "$outside" ] || { echo "$outside"; return 1; }
   }
   check "the package holds nothing outside /usr" only_under_usr
+  holds_copyright() {
+    dpkg-deb --contents "$package" | awk '{ print $6 }' | grep -qx './usr/share/doc/tickora/copyright'
+  }
+  check "the package holds its copyright file (dpkg-deb -c)" holds_copyright
   check "the package is named tickora" field_is Package tickora
   check "the package is for this machine" field_is Architecture "$(dpkg --print-architecture)"
   check "the package recommends xdg-utils, which opens the help pages" field_is Recommends xdg-utils

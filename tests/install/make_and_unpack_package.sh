@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package of a build with cpack, and unpacks it as dpkg
 # would lay it out under / into OUTPUT/root (the package itself stays in
 # OUTPUT), so that tests can look at and run what a person installs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog layer on its own, in simulation mode: what the procedure
 // hears, what a person's keys and clicks do to the controls, and how the
 // modal loop lives with timers, message boxes and the end of the session.

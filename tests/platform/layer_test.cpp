@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layer's own services on the virtual clock: timers, the queue, nested
 // loops, window placement messages and menus, through a small window
 // procedure that records what it receives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Following the desktop's screen-saver service: the first answer of
 // GetActive, then the ActiveChanged signal, on a private session bus where
 // the test itself owns the service's name and answers for it.

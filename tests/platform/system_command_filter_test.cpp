@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's side of system commands from other programs: a Qt window
 // receives the client message sent through x11::Desktop.
 #include "platform/qt/system_command_filter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's connection: system commands sent over it, the idle time read
 // from it, and what every call answers when there is no server at all or the
 // server goes away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private X server with openbox, a test client to put windows on it, and a
 // desktop of its own connected to that server.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Other programs' windows as the layer sees them, on a private X server with
 // a reparenting window manager (openbox), so that clients sit inside frames
 // as they do on a real desktop.

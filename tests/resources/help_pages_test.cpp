@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help folder "tickora.hlp" as the build puts it beside the program: every
 // topic the program can ask for is there, every page is a complete page, and
 // every link leads somewhere that exists, without leaving the folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen-saver detection library against the layer in simulation mode:
 // every row of the table of screen savers with its condition, the lock
 // screen's last word, the guard, the hidden state and the saved rectangle,

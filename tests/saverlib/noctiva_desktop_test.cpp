@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen-saver detection library on a real desktop: a private X server
 // with openbox, the layer's desktop backend in this process with one window
 // of its own as the clock, and other programs' windows of each class and

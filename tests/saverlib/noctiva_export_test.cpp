@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libnoctiva loaded as the shared library it is: its three entries found by
 // name, everything else hidden.
 #include "noctiva/noctiva.h"

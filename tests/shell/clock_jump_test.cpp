@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Telling apart why the local time jumped between two scans, from the
 // readings of the wall clock (UTC and its offset), the monotonic clock and
 // the boot-time clock: a table of the ways the clocks can move.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock tick: how often the caption changes, the first layout, staying
 // in front, and the timers in the caption.
 #include "display/caption.h"

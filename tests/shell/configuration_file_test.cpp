@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration file when it is not what a first start or a plain save
 // expects: something there that cannot be read, a link into another folder,
 // temporary files left by a save that was killed, a settings folder that

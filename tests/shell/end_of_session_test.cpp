@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The end of the session (a signal, the session manager, the end of the X
 // session) while something is open: the program ends at once and saves what
 // it can, and nothing it shows can hold the end up.

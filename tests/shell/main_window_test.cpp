@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clock window: its size, its place and how it is defended, the focus,
 // hiding on a right click, minimising and restoring.
 #include "display/caption.h"

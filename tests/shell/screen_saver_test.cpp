@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen-saver compatibility of the whole program in simulation mode: the
 // Delay mode hiding the clock after the Delay time without input and
 // bringing it back on input, the Auto mode following a screen saver through

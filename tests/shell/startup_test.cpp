@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the configuration store and the end of the program, run through
 // the real program in simulation mode.
 #include "shell/config_store.h"

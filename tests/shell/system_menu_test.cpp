@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system menu: its items, the check mark, F1 help, the about box and the
 // commands other programs send.
 #include "shell/shell_state.h"

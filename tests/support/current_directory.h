@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeps the process's current directory for the life of the guard and goes
 // back to it afterwards, so a test that moves around leaves no trace.
 #pragma once

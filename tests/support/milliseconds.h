@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Spans of time in milliseconds, the unit of the program's clocks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A helper process a test starts and talks to through its standard output:
 // a private message bus, a stand-in service. It is ended (SIGTERM, then
 // SIGKILL) and reaped when the object goes, and dies with the test process

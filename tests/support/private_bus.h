@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A D-Bus daemon of the test's own, listening on a socket in a temporary
 // folder, for tests of what the program says to a bus (the time service, the
 // desktop's screen saver): nothing reaches the machine's own buses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program in simulation mode, in a home directory of its own.
 //
 // A test writes the files it wants to start from, starts the program, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the expected bytes of a record by hand, field by field, so a test
 // compares against the format as written down rather than against the code.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Puts the process in a time zone (TZ) for the life of the guard and back in
 // the one it had afterwards. The C library reads TZ again at tzset, so the
 // guard calls it both ways; mktime and localtime_r then follow the zone.

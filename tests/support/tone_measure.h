@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures a recording of tones and rests (mono, 16-bit little-endian): where
 // each tone starts and ends, its frequency from its zero crossings, and the
 // silence after it. No frequency analysis is needed: a square wave crosses zero twice

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small WAVE files built byte by byte, correct or broken in one chosen way,
 // and the reading back of a captured WAVE file, independent of the program's
 // own reader.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small X client of the test's own, to put windows on a test display
 // (XvfbSession) the way another program would: with a class name, a place,
 // a state asked of the window manager; and to receive the client messages

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A private X server for one test: Xvfb on a display of its own, optionally
 // with a window manager (openbox, metacity or xfwm4). While the session
 // lives, DISPLAY names its server; at the end the window manager, with

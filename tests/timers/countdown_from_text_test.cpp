@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Countdown From" text read and shown again.
 #include "timers/countdown_from_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hourly alert in the running program, in simulation mode: the WAVE
 // file's count for the new hour, the speaker chime heard on the simulation's
 // sound device, the clock set through the program, switching the alert on

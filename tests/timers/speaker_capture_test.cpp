@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The beep series and the hourly chime through the real ALSA path, captured
 // into a WAVE file by ALSA's file device (the samples go on to the null
 // device, so no sound card is needed), then measured.

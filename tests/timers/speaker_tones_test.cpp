@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker tones in the simulated program: waiting takes the series'
 // virtual time, a series cut off keeps only what was heard, the hourly chime
 // ends with the caption in its normal look, and a missing device is silent.

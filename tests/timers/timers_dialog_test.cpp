@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Timers dialog in the running program: what it shows on opening, Start
 // and Stop on the real timers, the refusal, changing the timer, the live
 // count, and what OK and Cancel keep.

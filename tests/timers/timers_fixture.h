@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in simulation mode with helpers for the timers: starting
 // timers from the Timers dialog, moving the clock through the Time and Date
 // dialog, and the finish boxes with the moment each opened.

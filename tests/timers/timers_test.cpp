@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stopwatches and countdowns in the running program, in simulation
 // mode: started from the Timers dialog as a person would, read in the
 // caption, finishing with their box, and the clock moved under them.

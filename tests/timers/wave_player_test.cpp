@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WAVE player in the whole program, in simulation: every failure with
 // its message and its releases, a looped playback to its done message, and
 // a second request while one plays.

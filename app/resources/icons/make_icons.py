@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Tickora's two icons and writes them as XPM files beside this script.
 
     tickora-32.xpm, tickora-16.xpm   the program icon: an alarm clock with a

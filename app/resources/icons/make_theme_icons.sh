@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the program icon at the sizes the desktop's icon theme looks for,
 # as PNG files beside this script (tickora-SIZE.png), which are installed into
 # the hicolor theme with tickora.svg. The two small ones are the pixel-drawn

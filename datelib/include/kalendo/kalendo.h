@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libkalendo: calendar arithmetic on the proleptic Gregorian calendar.
 //
 // The four entries below are the library's whole interface. They are exported

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libtapwire: the input-activity hook. It tells the program that the person
 // used the keyboard or the mouse somewhere on the desktop by calling the
 // program's exported SETSAVERSECONDS with 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libnoctiva: screen-saver detection. Given the clock window, CHECKSAVER
 // looks for a running screen saver; while one is seen it keeps the window
 // out of sight, and when none is seen any more it puts the window back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting another program without a shell: the words of the command line,
 // a program found in PATH or by its path with a blank in it, and text that a
 // shell would read as commands staying text.

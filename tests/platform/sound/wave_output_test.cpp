@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wave output through the real ALSA path, captured by ALSA's file device:
 // the samples of a WAVE file come out exactly as stored, as many times as
 // the block is looped; the formats the device accepts; one open at a time.

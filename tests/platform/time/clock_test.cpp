@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's clocks: the computer's three readings agree with each other
 // and with the C library; the local time is the wall clock read by the time
 // zone's rules; the TICKORA_TIME clock runs through a change of daylight

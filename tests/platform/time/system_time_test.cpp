@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setters of the date and time against the program's own clocks only:
 // the TICKORA_TIME clock and the simulation's virtual clock. Nothing here
 // may reach the computer's clock (the tests run as root, where setting it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the desktop's time service (systemd-timedated), for the
 // tests of the program's way of setting the clock through it. It serves
 // org.freedesktop.timedate1 on the bus at the address given, sets no clock,

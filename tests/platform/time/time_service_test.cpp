@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The way to the computer's clock through the desktop's time service,
 // against a stand-in service of the tests' own (time_service_stand_in.cpp)
 // on a private message bus: the real system bus is never reached, and no
