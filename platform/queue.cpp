@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The message queue, window timers and the message loop.
-#include "platform/time/clock.h"
 #include "platform/layer_state.h"
+#include "platform/sound/sound_wait.h"
+#include "platform/time/clock.h"
 
 #include <algorithm>
 #include <cassert>
@@ -149,7 +150,22 @@ bool pumpOnce() {
 
 using detail::state;
 
-void installBackend(std::unique_ptr<Backend> newBackend) { detail::installedBackend() = std::move(newBackend); }
+void installBackend(std::unique_ptr<Backend> newBackend) {
+    const bool installing = newBackend != nullptr;
+    detail::installedBackend() = std::move(newBackend);
+    // A wait for sound keeps the messages flowing, as a modal window's loop
+    // does; the end of the sound, reported on the device's thread, wakes it.
+    if (installing) {
+        installSoundWait(
+            [](const std::function<bool()>& heard) {
+                while (!heard() && detail::pumpOnce()) {
+                }
+            },
+            [] { backend().wake(); });
+    } else {
+        installSoundWait(nullptr, nullptr);
+    }
+}
 
 Backend& backend() {
     assert(detail::installedBackend() && "a backend is installed before the layer is used");

@@ -101,8 +101,11 @@ void fireAlarm(WindowHandle owner, std::size_t index) { fireAlarm(owner, index, 
 
 void fireAlarm(WindowHandle owner, std::size_t index, const LocalTime& dueAt) {
     AlarmEntry& alarm = alarms()[index];
+    // Only a series that got the speaker is waited for and ended: another
+    // alarm's or a countdown's series that holds it plays on untouched.
+    bool beeping = false;
     if (alarm.sound == choice::soundBeep) {
-        queueBeepSeries(alarmBeepPitch(alarm.beepPitch), alarmBeepLength(alarm.beepDuration));
+        beeping = queueBeepSeries(alarmBeepPitch(alarm.beepPitch), alarmBeepLength(alarm.beepDuration));
     } else if (alarm.sound == choice::soundWave) {
         playWaveFile(owner, fieldText(alarm.waveFile), static_cast<std::int32_t>(static_cast<std::int16_t>(alarm.waveRepeat)));
     }
@@ -117,7 +120,7 @@ void fireAlarm(WindowHandle owner, std::size_t index, const LocalTime& dueAt) {
         messageTexts() = MessageTexts{title, std::string(fieldText(alarm.note))};
         dialogBox(alarmMessageTemplate, owner, SHOWALARMMESSAGE);
     }
-    if (alarm.sound == choice::soundBeep) {
+    if (beeping) {
         if (alarm.action == choice::actionProgram) {
             waitBeepSeries();  // the whole series before the program starts
         }

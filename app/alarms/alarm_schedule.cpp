@@ -7,8 +7,6 @@
 #include "kalendo/kalendo.h"
 #include "platform/time/clock.h"
 #include "platform/window.h"
-#include "resources/string_table.h"
-#include "shell/clock_tick.h"
 #include "shell/config_store.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -56,24 +54,28 @@ bool isWatched(std::size_t index) {
 }
 
 // Lets the alarm go off for the minute `dueAt` unless it already went off
-// in that minute; false when the clock timer could not be started again.
-bool goOff(WindowHandle window, std::size_t index, const LocalTime& dueAt) {
+// in that minute.
+//
+// The clock timer runs on while the alarm's note is up, so the caption keeps
+// the time (minutes, seconds, timers, the date at midnight) for as long as the
+// note stays; a clock that showed the minute before the alarm beside its note
+// would be showing a wrong time. The marks keep every alarm to once a minute
+// in the nested scans, and the caption is brought up to the alarm's minute
+// before the note appears, since the scan runs before the caption's step.
+void goOff(WindowHandle window, std::size_t index, const LocalTime& dueAt) {
     if (lastFired()[index] == minuteOf(dueAt)) {
-        return true;
+        return;
     }
     lastFired()[index] = minuteOf(dueAt);
-    killTimer(window, clockTimer);
     showWindow(window, Show::showNA);
+    if (!isIconic(window)) {
+        refreshCaption(window);
+    }
     if (shell().flashOnAlarm != 0) {
         flashWindow(window, true);
         flashWindow(window, false);
     }
     fireAlarm(window, index, dueAt);
-    if (!setTimer(window, clockTimer, 500)) {
-        showNumberedError(window, noSystemTimersText);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -106,7 +108,7 @@ bool isAlarmDueAt(std::size_t index, const LocalTime& today, bool requireTime) {
     return repeatingRule || oneDateRule;
 }
 
-bool scanAlarms(WindowHandle window) {
+void scanAlarms(WindowHandle window) {
     ShellState& state = shell();
     if (noticeClockJump() != ClockJump::none) {
         // The marks keep only the minute of the hour, so after a jump one may
@@ -116,8 +118,8 @@ bool scanAlarms(WindowHandle window) {
     // Late alarms go off first, in the order of their minutes; a scan nested
     // in the firing of one takes the next, as alarms of one minute do.
     while (const std::optional<LateAlarm> late = takeLateAlarm()) {
-        if (isWatched(late->index) && !goOff(window, late->index, late->dueAt)) {
-            return false;
+        if (isWatched(late->index)) {
+            goOff(window, late->index, late->dueAt);
         }
     }
     // The time is read again after each alarm that went off: its note or
@@ -134,13 +136,10 @@ bool scanAlarms(WindowHandle window) {
         }
         state.lastAlarmMinute[index] = static_cast<std::uint8_t>(now.minute);
         if (isAlarmDueAt(index, now, true)) {
-            if (!goOff(window, index, now)) {
-                return false;
-            }
+            goOff(window, index, now);
             now = localTime();
         }
     }
-    return true;
 }
 
 void remindAlarmsAtStartup(WindowHandle window) {

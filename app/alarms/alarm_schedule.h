@@ -25,9 +25,7 @@ bool isAlarmDueAt(std::size_t index, const platform::LocalTime& when, bool requi
 
 // Lets the queued late alarms go off, then tests every enabled alarm once a
 // minute and lets the due ones go off.
-// False when the clock timer could not be started again after one went off:
-// the tick then ends at once.
-bool scanAlarms(platform::WindowHandle window);
+void scanAlarms(platform::WindowHandle window);
 
 // At start-up: every alarm with Remind On Startup that is due today goes
 // off, whatever the time.

@@ -44,7 +44,13 @@ void clockWork(WindowHandle window) {
     if (isWindow(timersDialog())) {
         sendMessage(timersDialog(), showCountMessage, 0, 0);
     }
-    if (buildTimerText(window) && secondIsFull(state.timersPhase)) {
+    // A countdown that finishes here opens its box before the caption is
+    // composed again; the ticks under the box then find the timers gone from
+    // the text and bring the caption back to the time at once, not at the
+    // next minute.
+    const std::string timersShown = timerText();
+    const bool timersDisplayed = buildTimerText(window);
+    if ((timersDisplayed && secondIsFull(state.timersPhase)) || (!timersDisplayed && timerText() != timersShown)) {
         state.captionDirty = 1;
     }
     if (now.minute != state.lastCaptionMinute && settings().showSeconds == 0) {
@@ -105,9 +111,7 @@ LResult onTimer(WindowHandle window, WParam timer) {
     if (timer == clockTimer) {
         checkForScreenSaver(window);
     }
-    if (!scanAlarms(window)) {
-        return 0;  // the clock timer could not be started again
-    }
+    scanAlarms(window);
     if (isIconic(window)) {
         return 0;  // while the clock is an icon only the alarm scan runs
     }

@@ -63,10 +63,12 @@ BeepLength alarmBeepLength(std::uint16_t stored) {
                                  : BeepLength::none;
 }
 
-// The driver's results are not looked at: a driver that is held or missing
-// gives a silent series, and the caller goes on the same.
-void queueBeepSeries(BeepPitch pitch, BeepLength length) {
-    openSound();
+// Apart from the driver being held, its results are not looked at: a
+// missing device gives a silent series, and the caller goes on the same.
+bool queueBeepSeries(BeepPitch pitch, BeepLength length) {
+    if (openSound() != SoundResult::ok) {
+        return false;
+    }
     setVoiceQueueSize(voice, voiceQueueBytes);
     const int count = length == BeepLength::longSeries ? longCount : length == BeepLength::shortSeries ? shortCount : 0;
     for (int pair = 0; pair < count; ++pair) {
@@ -79,6 +81,7 @@ void queueBeepSeries(BeepPitch pitch, BeepLength length) {
         setVoiceNote(voice, restNote, hiBeep.restLength, noDots);
     }
     startSound();
+    return true;
 }
 
 void waitBeepSeries() { waitSoundState(queueEmpty); }
@@ -89,7 +92,9 @@ void endBeepSeries() {
 }
 
 void playHourlyBeeps(WindowHandle window, bool flash) {
-    openSound();
+    if (openSound() != SoundResult::ok) {
+        return;
+    }
     setVoiceQueueSize(voice, voiceQueueBytes);
     // Queuing takes no time, so only the flashed look after the loop is seen.
     for (int beep = 0; beep < chimeCount; ++beep) {

@@ -35,10 +35,10 @@ void splitShownValue(TimerSlot& slot, std::int64_t total) {
 void finishCountdown(platform::WindowHandle owner, std::size_t index) {
     TimerSlot& slot = timerSlots()[index];
     slot.running = 0;  // first, so the countdown is reported once
-    const bool beeping = slot.beepWhenFinished != 0;
-    if (beeping) {
-        queueBeepSeries(countdownBeepPitch(slot.beepPitch), countdownBeepLength(slot.beepDuration));
-    }
+    // Another series may hold the speaker; then this one is silent and that
+    // one is left alone when the box closes.
+    const bool beeping = slot.beepWhenFinished != 0 &&
+                         queueBeepSeries(countdownBeepPitch(slot.beepPitch), countdownBeepLength(slot.beepDuration));
     char text[40];
     std::snprintf(text, sizeof text, "Countdown timer %d finished.", static_cast<int>(index - 1));
     platform::messageBox(owner, text, "Tickora", platform::MB_OK | platform::MB_ICONINFORMATION);

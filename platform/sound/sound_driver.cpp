@@ -4,6 +4,7 @@
 #include "platform/sound/sound_driver.h"
 
 #include "platform/sound/sound_reset.h"
+#include "platform/sound/sound_wait.h"
 #include "platform/sound/tone_source.h"
 
 #include <memory>
@@ -24,6 +25,10 @@ struct SpeakerDriver {
     // The playback since startSound; null when nothing plays (or the device
     // could not be opened, which sounds the same).
     std::unique_ptr<AudioOutput> output;
+    PlayedFlag played;  // set when the playback has been heard to its end
+    // Counts the playbacks started, so a wait knows when the one it waits
+    // for was cut off and another started meanwhile.
+    std::uint64_t playbacks = 0;
     bool started = false;
 };
 
@@ -115,11 +120,13 @@ SoundResult startSound() {
         return SoundResult::ok;
     }
     speaker.started = true;
+    ++speaker.playbacks;
+    speaker.played = PlayedFlag();
     speaker.output = audioDevice().open(detail::speakerFormat);
     auto source = std::make_unique<detail::ToneSource>(std::move(speaker.queue));
     speaker.queue.clear();
     // No device, or one that will not start: the series is silent.
-    if (speaker.output && !speaker.output->play(std::move(source), nullptr)) {
+    if (speaker.output && !speaker.output->play(std::move(source), speaker.played.report())) {
         speaker.output.reset();
     }
     return SoundResult::ok;
@@ -130,12 +137,22 @@ SoundResult waitSoundState(int state) {
         return SoundResult::badValue;
     }
     SpeakerDriver& speaker = driver();
-    if (speaker.output) {
-        speaker.output->waitPlayed();
+    if (!speaker.output) {
+        speaker.started = false;
+        return SoundResult::ok;
     }
-    // Played out: the queue may be filled and started again.
-    speaker.output.reset();
-    speaker.started = false;
+    // The wait may run the program's messages, and with them code that cuts
+    // this series off (closeSound) or starts another: it ends then too.
+    const std::uint64_t playback = speaker.playbacks;
+    const PlayedFlag played = speaker.played;
+    detail::waitForSound(
+        [&speaker, playback, played] { return played.heard() || speaker.playbacks != playback || !speaker.output; },
+        [&speaker] { speaker.output->waitPlayed(); });
+    if (speaker.playbacks == playback) {
+        // Played out: the queue may be filled and started again.
+        speaker.output.reset();
+        speaker.started = false;
+    }
     return SoundResult::ok;
 }
 

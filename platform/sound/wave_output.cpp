@@ -5,6 +5,7 @@
 #include "platform/sound/memory_blocks.h"
 #include "platform/sound/riff_reader.h"
 #include "platform/sound/sound_reset.h"
+#include "platform/sound/sound_wait.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -235,9 +236,16 @@ WaveResult waveOutClose(WaveOutHandle handle) {
 }
 
 bool sndPlaySound(std::string_view fileName, std::uint32_t flags) {
-    if (flags != SND_SYNC || devices().open) {
+    // The wait below runs the program's messages, so "Play now" may be
+    // pressed again while it plays: one such sound at a time.
+    static bool playing = false;
+    if (flags != SND_SYNC || devices().open || playing) {
         return false;  // the device plays one sound at a time
     }
+    playing = true;
+    struct Done {
+        ~Done() { playing = false; }
+    } done;
     RiffFile* file = mmioOpen(fileName, MMIO_READ | MMIO_ALLOCBUF);
     if (!file) {
         return false;
@@ -270,10 +278,12 @@ bool sndPlaySound(std::string_view fileName, std::uint32_t flags) {
     std::unique_ptr<AudioOutput> output = audioDevice().open(*format);
     const std::size_t frameBytes = static_cast<std::size_t>(format->bytesPerFrame());
     const std::size_t wholeFrames = samples.size() / frameBytes * frameBytes;
-    if (!output || !output->play(std::make_unique<LoopedBlock>(samples.data(), wholeFrames, 1, frameBytes), nullptr)) {
+    const PlayedFlag played;
+    if (!output ||
+        !output->play(std::make_unique<LoopedBlock>(samples.data(), wholeFrames, 1, frameBytes), played.report())) {
         return false;
     }
-    output->waitPlayed();
+    detail::waitForSound([&played] { return played.heard(); }, [&output] { output->waitPlayed(); });
     return true;
 }
 

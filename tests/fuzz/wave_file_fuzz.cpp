@@ -122,7 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     program.runFor(24 * 60 * 60 * 1000);
     check(memoryBlocksInUse() == blocksBefore, "every block is given back");
     check(program.audioOutputsOpen() == 0, "the device is closed");
+    // The wait runs the program's messages; the sound's time is let pass.
     program.act([] { sndPlaySound(wavePath().string(), SND_SYNC); });
+    program.runFor(24 * 60 * 60 * 1000);
     check(program.audioOutputsOpen() == 0, "a sound played and waited for closes the device");
     return 0;
 }

@@ -291,6 +291,7 @@ TEST_F(HourlyAlertTest, PlayNowPlaysTheFileInTheField) {
     const WindowHandle dialog = openHourlyAlert();
     act([&] { typeIntoDlgItem(dialog, id::fileName, wavePath().string()); });
     act([&] { clickDlgItem(dialog, id::playNow); });
+    simulation().runFor(5'000);  // it plays while the program's messages go on
     EXPECT_EQ(wavePlays(), std::vector<std::size_t>{1});
 }
 

@@ -69,7 +69,7 @@ class BeepSeriesCapture : public CapturedSound, public ::testing::WithParamInter
 TEST_P(BeepSeriesCapture, HasItsCountOfTonesAtItsPitchEachFollowedByItsRest) {
     const SeriesCase& series = GetParam();
     const Measurement measured = capture([&] {
-        queueBeepSeries(series.pitch, series.length);
+        EXPECT_TRUE(queueBeepSeries(series.pitch, series.length));
         waitBeepSeries();
         endBeepSeries();
     });
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Series, BeepSeriesCapture,
 
 TEST_F(CapturedSound, APitchOutsideTheTwoGivesTheRestsAlone) {
     const Measurement measured = capture([] {
-        queueBeepSeries(countdownBeepPitch(312), BeepLength::shortSeries);
+        EXPECT_TRUE(queueBeepSeries(countdownBeepPitch(312), BeepLength::shortSeries));
         waitBeepSeries();
         endBeepSeries();
     });
@@ -119,7 +119,7 @@ TEST_F(CapturedSound, TheHourlyChimeIsFourShortTonesNear750Hertz) {
 
 TEST_F(CapturedSound, ASecondSeriesCannotOpenTheDriverWhileTheFirstHoldsIt) {
     const Measurement measured = capture([] {
-        queueBeepSeries(BeepPitch::hi, BeepLength::shortSeries);
+        EXPECT_TRUE(queueBeepSeries(BeepPitch::hi, BeepLength::shortSeries));
         EXPECT_EQ(platform::openSound(), platform::SoundResult::driverHeld);
         // Its queue calls change nothing of the series that plays.
         EXPECT_EQ(platform::setVoiceSound(1, 300U << 16, 42), platform::SoundResult::playing);
@@ -135,7 +135,7 @@ TEST_F(CapturedSound, ASecondSeriesCannotOpenTheDriverWhileTheFirstHoldsIt) {
 TEST(SpeakerWithoutDevice, ASeriesOnADeviceThatCannotBeOpenedIsSilentAndReturns) {
     EnvironmentVariable device("TICKORA_AUDIO_DEVICE", "no-such-device-of-tickora");
     platform::installAudioDevice(nullptr);
-    queueBeepSeries(BeepPitch::hi, BeepLength::longSeries);
+    EXPECT_TRUE(queueBeepSeries(BeepPitch::hi, BeepLength::longSeries));
     waitBeepSeries();
     endBeepSeries();
     EXPECT_EQ(platform::openSound(), platform::SoundResult::ok);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace tickora::test {
 namespace {
 
@@ -26,14 +28,21 @@ protected:
     }
 };
 
+// The wait lets the program's messages run: the action is still waiting
+// after it was handed over, and ends when the series' time has passed.
 TEST_F(SpeakerTest, WaitingForASeriesTakesItsLengthOfVirtualTime) {
     const std::int64_t before = simulation().now();
-    simulation().act([] {
-        queueBeepSeries(BeepPitch::low, BeepLength::shortSeries);
+    std::optional<std::int64_t> endedAt;
+    simulation().act([&] {
+        EXPECT_TRUE(queueBeepSeries(BeepPitch::low, BeepLength::shortSeries));
         waitBeepSeries();
         endBeepSeries();
+        endedAt = simulation().now();
     });
-    EXPECT_NEAR(static_cast<double>(simulation().now() - before), 10 * beepPairMs, 1.0);
+    EXPECT_FALSE(endedAt);
+    simulation().runFor(10'000);
+    ASSERT_TRUE(endedAt);
+    EXPECT_NEAR(static_cast<double>(*endedAt - before), 10 * beepPairMs, 1.0);
     const auto sounds = simulation().soundsPlayed();
     ASSERT_EQ(sounds.size(), 1U);
     const Measurement measured = measure(sounds[0]);
@@ -42,7 +51,7 @@ TEST_F(SpeakerTest, WaitingForASeriesTakesItsLengthOfVirtualTime) {
 }
 
 TEST_F(SpeakerTest, EndingASeriesCutsItOffAtOnce) {
-    simulation().act([] { queueBeepSeries(BeepPitch::hi, BeepLength::longSeries); });
+    simulation().act([] { EXPECT_TRUE(queueBeepSeries(BeepPitch::hi, BeepLength::longSeries)); });
     // The series plays while the program goes on (as under a modal box).
     simulation().runFor(2000);
     simulation().act([] { endBeepSeries(); });
@@ -64,8 +73,14 @@ TEST_F(SpeakerTest, EndingASeriesCutsItOffAtOnce) {
 
 TEST_F(SpeakerTest, TheFlashedHourlyChimeWaitsForItsFourBeepsAndLeavesTheCaptionNormal) {
     const std::int64_t before = simulation().now();
-    simulation().act([&] { playHourlyBeeps(window(), true); });
-    EXPECT_NEAR(static_cast<double>(simulation().now() - before), chimeMs, 1.0);
+    std::optional<std::int64_t> endedAt;
+    simulation().act([&] {
+        playHourlyBeeps(window(), true);
+        endedAt = simulation().now();
+    });
+    simulation().runFor(5'000);
+    ASSERT_TRUE(endedAt);
+    EXPECT_NEAR(static_cast<double>(*endedAt - before), chimeMs, 1.0);
     EXPECT_FALSE(simulation().isFlashed(window()));
     const auto sounds = simulation().soundsPlayed();
     ASSERT_EQ(sounds.size(), 1U);
@@ -82,7 +97,7 @@ TEST_F(SpeakerTest, AMissingSoundDeviceGivesSilenceAndTakesNoTime) {
     simulation().setAudioDevice(Simulation::AudioDevice::cannotOpen);
     const std::int64_t before = simulation().now();
     simulation().act([&] {
-        queueBeepSeries(BeepPitch::hi, BeepLength::longSeries);
+        EXPECT_TRUE(queueBeepSeries(BeepPitch::hi, BeepLength::longSeries));
         waitBeepSeries();
         endBeepSeries();
         playHourlyBeeps(window(), false);
@@ -93,7 +108,7 @@ TEST_F(SpeakerTest, AMissingSoundDeviceGivesSilenceAndTakesNoTime) {
 
 TEST_F(SpeakerTest, ALengthOutsideTheTwoQueuesNothingButStillStartsAndEnds) {
     simulation().act([] {
-        queueBeepSeries(alarmBeepPitch(505), alarmBeepLength(527));
+        EXPECT_TRUE(queueBeepSeries(alarmBeepPitch(505), alarmBeepLength(527)));
         waitBeepSeries();
         endBeepSeries();
     });
