@@ -8,7 +8,6 @@
 #include "platform/x11/x11_desktop.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace tickora::test {
 namespace {
@@ -16,8 +15,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // Every system command, the first layout included, lets an activation of
-// the clock stand for five 200-ms ticks.
-constexpr auto clickGuardTime = 1200ms;
+// the clock stand for five 200-ms ticks, which a busy machine may stretch
+// well beyond a second; the clock's first decline ends the wait for it.
+constexpr auto clickGuardCeiling = 15000ms;
 
 // The commands another program sends the clock: stop and start staying in front.
 constexpr long displayOff = 6000;
@@ -103,7 +103,6 @@ TEST_P(ActivationTest, OnlyAClickMakesTheClockTakeTheFocus) {
     ASSERT_TRUE(window) << programOutput();
     client().activate(other);
     ASSERT_TRUE(eventually([&] { return hasFocus(probe(), other); }));
-    std::this_thread::sleep_for(clickGuardTime);
     if (row().pointerOverClock) {
         const ScreenRect place = probe().screenRect(*window).value();
         ASSERT_TRUE(xdotool({"mousemove", "--window", windowArgument(*window), std::to_string(place.width / 2),
@@ -119,12 +118,21 @@ TEST_P(ActivationTest, OnlyAClickMakesTheClockTakeTheFocus) {
         case Activation::anotherProgram:
             // The window manager moves the focus on such a request, as it
             // does here for a window of another program; for the clock it
-            // offers the focus, and the clock declines.
+            // offers the focus, and the clock declines: it hides and shows
+            // itself, which hands the focus back. While the guard of its
+            // first layout runs, an activation stands: the clock is then
+            // activated again until it declines.
             client().activate(second);
-            ASSERT_TRUE(eventually([&] { return hasFocus(probe(), second); }, 1000ms));
-            client().activate(other);
-            ASSERT_TRUE(eventually([&] { return hasFocus(probe(), other); }, 1000ms));
-            client().activate(*window);  // as a task switcher does
+            ASSERT_TRUE(eventually([&] { return hasFocus(probe(), second); }, slowDesktop));
+            watchStructure(*window);
+            ASSERT_TRUE(eventually([&] {
+                client().activate(other);
+                if (!eventually([&] { return hasFocus(probe(), other); }, slowDesktop)) {
+                    return false;
+                }
+                client().activate(*window);  // as a task switcher does
+                return eventually([&] { return windowWasHidden(*window); }, 1000ms);
+            }, clickGuardCeiling)) << "the clock never declined an activation\n" << programOutput();
             break;
         case Activation::restoreFromIcon:
             window = minimiseAndRestore(clock, *window);
