@@ -259,6 +259,7 @@ void weekOfAlarms(AlarmTable& table) {
     AlarmEntry& oneDateWithRules = at(17, 13, 13);
     setDate(oneDateWithRules, 2026, 12, 18);
     oneDateWithRules.weekdays[3] = 1;
+    oneDateWithRules.weekdays[5] = 1;
     oneDateWithRules.everyWeek = 1;
     setDate(repeating(18, 7, 0, {1, 2, 3, 4, 5}), 2030, 1, 1);
     table[17].weekOfMonth[1] = 1;
@@ -300,7 +301,8 @@ const WeekCase weekCases[] = {
     {14, {}, "Thursday of the first week (days 1-7)"},
     {15, {"2026-12-13 21:00", "2026-12-19 21:00"}, "every Saturday and Sunday"},
     {16, {}, "every week, but no day checked"},
-    {17, {"2026-12-16 13:13"}, "One Date the 18th with every Wednesday left over: the Wednesday uses it up"},
+    {17, {"2026-12-16 13:13"}, "One Date the 18th with every Wednesday and Friday left over: the Wednesday "
+                               "uses it up"},
     {18, {"2026-12-14 07:00"}, "Monday to Friday of the second week (days 8-14): only Monday the 14th; "
                                "the start date in 2030 does not matter"},
     {19,
