@@ -235,6 +235,13 @@ void weekOfAlarms(AlarmTable& table) {
         }
         return alarm;
     };
+    // One weekday and one period, counted from the start date.
+    auto periodic = [&](int number, int hour, int minute, int weekdayIndex, std::uint16_t AlarmEntry::*period,
+                        int startYear, int startMonth, int startDay) {
+        AlarmEntry& alarm = repeating(number, hour, minute, {weekdayIndex});
+        alarm.*period = 1;
+        setDate(alarm, startYear, startMonth, startDay);
+    };
     setDate(at(1, 0, 0), 2026, 12, 13);
     setDate(at(2, 23, 59), 2026, 12, 19);
     setDate(at(3, 12, 30), 2026, 12, 16);
@@ -242,16 +249,11 @@ void weekOfAlarms(AlarmTable& table) {
     setDate(at(5, 8, 0), 2027, 12, 15);
     at(6, 9, 0);
     repeating(7, 7, 30, {1, 3, 5}).everyWeek = 1;
-    setDate(repeating(8, 6, 45, {2}), 2026, 12, 1);
-    table[7].everyOtherWeek = 1;
-    setDate(repeating(9, 6, 45, {2}), 2026, 12, 8);
-    table[8].everyOtherWeek = 1;
-    setDate(repeating(10, 18, 0, {2}), 2026, 1, 6);
-    table[9].everyThirdWeek = 1;
-    setDate(repeating(11, 18, 5, {2}), 2026, 11, 24);
-    table[10].everyThirdWeek = 1;
-    setDate(repeating(12, 18, 10, {4}), 2027, 1, 14);
-    table[11].everyFourthWeek = 1;
+    periodic(8, 6, 45, 2, &AlarmEntry::everyOtherWeek, 2026, 12, 1);
+    periodic(9, 6, 45, 2, &AlarmEntry::everyOtherWeek, 2026, 12, 8);
+    periodic(10, 18, 0, 2, &AlarmEntry::everyThirdWeek, 2026, 1, 6);
+    periodic(11, 18, 5, 2, &AlarmEntry::everyThirdWeek, 2026, 11, 24);
+    periodic(12, 18, 10, 4, &AlarmEntry::everyFourthWeek, 2027, 1, 14);
     repeating(13, 20, 0, {4}).weekOfMonth[2] = 1;
     repeating(14, 20, 5, {4}).weekOfMonth[0] = 1;
     repeating(15, 21, 0, {0, 6}).everyWeek = 1;
@@ -269,12 +271,9 @@ void weekOfAlarms(AlarmTable& table) {
     disabled.enabled = 0;
     setDate(at(21, 12, 0), 2026, 12, 14);
     repeating(22, 0, 0, {0}).everyWeek = 1;
-    setDate(repeating(23, 9, 15, {5}), 2026, 12, 4);
-    table[22].everyOtherWeek = 1;
-    setDate(repeating(24, 9, 20, {5}), 2026, 12, 11);
-    table[23].everyOtherWeek = 1;
-    setDate(repeating(25, 16, 40, {3}), 2026, 12, 16);
-    table[24].everyFourthWeek = 1;
+    periodic(23, 9, 15, 5, &AlarmEntry::everyOtherWeek, 2026, 12, 4);
+    periodic(24, 9, 20, 5, &AlarmEntry::everyOtherWeek, 2026, 12, 11);
+    periodic(25, 16, 40, 3, &AlarmEntry::everyFourthWeek, 2026, 12, 16);
 }
 
 struct WeekCase {

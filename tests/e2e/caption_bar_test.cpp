@@ -187,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Clicks, SystemBoxTest,
 // Each double click re-lays the window out (hidden, resized, shown and
 // painted again); under the sanitizers with other tests beside it that can
 // take a few seconds, hence the slow desktop's ceilings.
+//
 // Once intermittent in the sanitizer pass (a double click not taken at all,
 // or the box not drawn again in time). Two causes, both mended: the window
 // manager's handling of a click on an unfocused window (a grab, then the
