@@ -55,6 +55,7 @@ struct Simulation::Shared {
     std::vector<std::pair<std::string, std::uintptr_t>> foreignCommands;
     std::map<WindowHandle, int> raises;
     std::map<WindowHandle, bool> flashed;
+    std::map<WindowHandle, std::vector<Simulation::FlashChange>> flashChanges;
     std::map<WindowHandle, bool> moveArmed;
     std::map<WindowHandle, bool> topmost;
     std::map<WindowHandle, int> topmostChanges;
@@ -136,7 +137,10 @@ public:
         shared_->topmost[window_] = topmost;
         ++shared_->topmostChanges[window_];
     }
-    void setFlashed(bool flashed) override { shared_->flashed[window_] = flashed; }
+    void setFlashed(bool flashed) override {
+        shared_->flashed[window_] = flashed;
+        shared_->flashChanges[window_].push_back(Simulation::FlashChange{shared_->now, flashed});
+    }
     void repaint() override {}
     void startSystemMove(MoveBy) override { shared_->moveArmed[window_] = true; }
     bool mouseMoveRunning() override { return shared_->moveArmed[window_] && shared_->buttonHeld; }
@@ -606,6 +610,10 @@ int Simulation::beepCount() const { return shared_->beeps; }
 bool Simulation::isFlashed(WindowHandle window) const {
     const auto found = shared_->flashed.find(window);
     return found != shared_->flashed.end() && found->second;
+}
+std::vector<Simulation::FlashChange> Simulation::flashChanges(WindowHandle window) const {
+    const auto found = shared_->flashChanges.find(window);
+    return found == shared_->flashChanges.end() ? std::vector<FlashChange>{} : found->second;
 }
 Cursor Simulation::cursorShown() const { return shared_->cursor; }
 

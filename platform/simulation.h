@@ -162,6 +162,14 @@ public:
     int topmostChanges(WindowHandle window) const;
     int beepCount() const;
     bool isFlashed(WindowHandle window) const;
+    // Every time the window's caption was told to take its flashed look or
+    // its normal one, in order, with the virtual time of each.
+    struct FlashChange {
+        std::int64_t at = 0;  // virtual steady milliseconds
+        bool flashed = false;
+        bool operator==(const FlashChange&) const = default;
+    };
+    std::vector<FlashChange> flashChanges(WindowHandle window) const;
     Cursor cursorShown() const;
 
     // Every sound the program played, in order: its samples as they were

@@ -19,6 +19,7 @@ packages=(
   sox
   dbus-daemon tzdata
   dpkg-dev desktop-file-utils man-db python3-debian
+  libical-dev
 )
 
 missing=()

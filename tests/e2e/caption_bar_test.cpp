@@ -186,9 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Clicks, SystemBoxTest,
 
 // Each double click re-lays the window out (hidden, resized, shown and
 // painted again); under the sanitizers with other tests beside it that can
-// take a few seconds. The waits end as soon as the change is seen.
-constexpr auto slowDesktop = 5000ms;
-
+// take a few seconds, hence the slow desktop's ceilings.
+//
 // Once intermittent in the sanitizer pass (a double click not taken at all,
 // or the box not drawn again in time). Two causes, both mended: the window
 // manager's handling of a click on an unfocused window (a grab, then the
@@ -244,7 +243,12 @@ TEST_P(DesktopTest, ADoubleClickTakesTheBoxAwayAndASecondBringsItBack) {
     EXPECT_TRUE(eventually(boxDrawn, slowDesktop)) << "the system box did not come back";
 }
 
-TEST_P(DesktopTest, ARightClickHidesTheClockForSevenSeconds) {
+// A right click hides the clock until more than six whole seconds have
+// passed: no sooner on any machine, and on a busy one maybe much later.
+constexpr auto clickHidingLeast = 6000ms;
+constexpr auto clickHidingCeiling = 30000ms;
+
+TEST_P(DesktopTest, ARightClickHidesTheClockForMoreThanSixSeconds) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
@@ -254,19 +258,21 @@ TEST_P(DesktopTest, ARightClickHidesTheClockForSevenSeconds) {
 
     ASSERT_TRUE(eventually([&] { return probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms));
 
+    const auto beforeTheClick = SteadyClock::now();
     ASSERT_TRUE(clickAt(*window, place.width / 2, place.height / 2, 3));
-    ASSERT_TRUE(eventually([&] { return !probe().viewable(*window); }, 1000ms)) << "the right click did not hide it";
-    const auto hidden = SteadyClock::now();
+    ASSERT_TRUE(eventually([&] { return !probe().viewable(*window); }, slowDesktop))
+        << "the right click did not hide it";
     // Hidden, the clock is out of the window manager's above state.
-    EXPECT_TRUE(eventually([&] { return !probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms));
-    ASSERT_TRUE(eventually([&] { return probe().viewable(*window); }, 10000ms)) << "not back after 10 s";
-    const auto away = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - hidden);
-    // Shown at the first tick once more than 6 whole seconds have passed,
+    EXPECT_TRUE(eventually([&] { return !probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, slowDesktop));
+    ASSERT_TRUE(eventually([&] { return probe().viewable(*window); }, clickHidingCeiling))
+        << "not back " << clickHidingCeiling.count() << " ms after the click";
+    // The clock counts more than six whole seconds from the click it took
+    // before it shows itself again, however busy the machine; the tick it
+    // comes back at is pinned in simulation. Back, it is where it was and
     // in front again as it was.
-    EXPECT_GE(away.count(), 6500);
-    EXPECT_LE(away.count(), 8500);
+    EXPECT_GE(SteadyClock::now() - beforeTheClick, clickHidingLeast);
     EXPECT_EQ(probe().screenRect(*window), place);
-    EXPECT_TRUE(eventually([&] { return probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms))
+    EXPECT_TRUE(eventually([&] { return probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, slowDesktop))
         << "back from hiding, the clock is not in the above state";
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "e2e/desktop_fixture.h"
 
+#include <X11/Xlib.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -146,6 +147,34 @@ std::optional<ScreenRect> DesktopFixture::placeOnceStill(WindowId window) {
         return place && place == before;
     }, std::chrono::seconds(1));
     return still ? place : std::nullopt;
+}
+
+void DesktopFixture::watchStructure(WindowId window) {
+    XSelectInput(probe_->display(), window, StructureNotifyMask);
+    probe_->sync();
+}
+
+bool DesktopFixture::windowManagerToldOfMove(WindowId window, int x, int y) {
+    constexpr int edgeMargin = 8;
+    bool told = false;
+    while (XPending(probe_->display()) > 0) {
+        XEvent event;
+        XNextEvent(probe_->display(), &event);
+        told = told || (event.type == ConfigureNotify && event.xconfigure.window == window &&
+                        event.xconfigure.send_event && std::abs(event.xconfigure.x - x) <= edgeMargin &&
+                        std::abs(event.xconfigure.y - y) <= edgeMargin);
+    }
+    return told;
+}
+
+bool DesktopFixture::windowWasHidden(WindowId window) {
+    bool hidden = false;
+    while (XPending(probe_->display()) > 0) {
+        XEvent event;
+        XNextEvent(probe_->display(), &event);
+        hidden = hidden || (event.type == UnmapNotify && event.xunmap.window == window);
+    }
+    return hidden;
 }
 
 DesktopFixture::WindowId DesktopFixture::otherWindow(int x, int y, int width, int height) {

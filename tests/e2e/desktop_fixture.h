@@ -35,6 +35,11 @@
 
 namespace tickora::test {
 
+// A generous ceiling for waiting on the desktop: what is usually done in a
+// moment can take seconds on a busy machine (the sanitizer build beside
+// other tests). A wait ends as soon as its condition holds.
+inline constexpr std::chrono::milliseconds slowDesktop{5000};
+
 // True when the condition holds at every look for the whole period.
 bool throughout(const std::function<bool()>& condition, std::chrono::milliseconds period);
 
@@ -95,6 +100,20 @@ protected:
 
     // A normal window of another program, put up through the window manager.
     WindowId otherWindow(int x, int y, int width = 300, int height = 200);
+
+    // Follows the window's structure events (moves, hiding) on the probe's
+    // connection.
+    void watchStructure(WindowId window);
+    // Reads the events that came in since: true when among them the window
+    // manager told the window's clients (its program and the probe alike)
+    // that it moved the window to about (x, y), with a synthetic configure
+    // event in screen coordinates. A window manager may keep the window a
+    // few pixels inside the screen's edge (xfwm4 puts one asked for at 0,0
+    // at 0,4).
+    bool windowManagerToldOfMove(WindowId window, int x, int y);
+    // Reads the events that came in since: true when among them the window
+    // was unmapped (hidden).
+    bool windowWasHidden(WindowId window);
 
     // Runs xdotool on the test's display; true when it succeeded.
     static bool xdotool(const std::vector<std::string>& arguments);

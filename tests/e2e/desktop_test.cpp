@@ -85,14 +85,9 @@ TEST_P(DesktopTest, AMoveByAnotherProgramIsUndone) {
     const ScreenRect place = *atFirstPlace;
     const int homeRight = place.right();
 
-    // The window manager tells the window of each move it makes with a
-    // configure event in screen coordinates (a synthetic one): so the test
-    // knows that each move did happen before it was undone. A window manager
-    // may keep the window a few pixels inside the screen's edge (xfwm4 puts
-    // one asked for at 0,0 at 0,4).
-    constexpr int edgeMargin = 8;
-    XSelectInput(probe().display(), *window, StructureNotifyMask);
-    probe().sync();
+    // The window manager tells the window of each move it makes: so the
+    // test knows that each move did happen before it was undone.
+    watchStructure(*window);
     struct Move {
         int x;
         int y;
@@ -101,13 +96,7 @@ TEST_P(DesktopTest, AMoveByAnotherProgramIsUndone) {
         ASSERT_TRUE(xdotool({"windowmove", windowArgument(*window), std::to_string(move.x), std::to_string(move.y)}));
         bool sawMove = false;
         const bool back = eventually([&] {
-            while (XPending(probe().display()) > 0) {
-                XEvent event;
-                XNextEvent(probe().display(), &event);
-                sawMove = sawMove || (event.type == ConfigureNotify && event.xconfigure.send_event &&
-                                      std::abs(event.xconfigure.x - move.x) <= edgeMargin &&
-                                      std::abs(event.xconfigure.y - move.y) <= edgeMargin);
-            }
+            sawMove = sawMove || windowManagerToldOfMove(*window, move.x, move.y);
             return sawMove && probe().screenRect(*window) == place;
         }, 1000ms);
         EXPECT_TRUE(sawMove) << "the window manager never moved the clock to " << move.x << "," << move.y;
@@ -130,12 +119,17 @@ TEST_P(DesktopTest, TheEndOfTheDesktopKeepsTheLastPlace) {
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
     const ScreenRect before = probe().screenRect(*window).value();
+    watchStructure(*window);
     ASSERT_TRUE(xdotool({"windowmove", windowArgument(*window), "300", "200"}));
-    ASSERT_TRUE(eventually([&] { return probe().screenRect(*window).value_or(ScreenRect{}).top == 200; }));
+    bool told = false;
+    ASSERT_TRUE(eventually([&] {
+        told = told || windowManagerToldOfMove(*window, 300, 200);
+        return told && probe().screenRect(*window).value_or(ScreenRect{}).top == 200;
+    }, slowDesktop)) << "the window manager did not move the clock and tell it so";
     const int right = 300 + before.width;
-    // The server has moved the window; the program hears of it through an
-    // event that may still be on its way.
-    std::this_thread::sleep_for(500ms);
+    // The program hears of the move through the event the probe has just
+    // seen; once it has answered a ping sent after that, it has taken it in.
+    ASSERT_TRUE(client().ping(*window, slowDesktop)) << "the clock did not answer a ping\n" << programOutput();
 
     endDesktop();
     ASSERT_TRUE(clock.waitForExit(5s)) << "still running after the X server ended\n" << programOutput();

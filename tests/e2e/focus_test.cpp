@@ -8,7 +8,6 @@
 #include "platform/x11/x11_desktop.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace tickora::test {
 namespace {
@@ -16,8 +15,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // Every system command, the first layout included, lets an activation of
-// the clock stand for five 200-ms ticks.
-constexpr auto clickGuardTime = 1200ms;
+// the clock stand for five 200-ms ticks, which a busy machine may stretch
+// well beyond a second: a generous ceiling for waiting until it is over.
+constexpr auto clickGuardCeiling = 15000ms;
 
 // The commands another program sends the clock: stop and start staying in front.
 constexpr long displayOff = 6000;
@@ -103,7 +103,6 @@ TEST_P(ActivationTest, OnlyAClickMakesTheClockTakeTheFocus) {
     ASSERT_TRUE(window) << programOutput();
     client().activate(other);
     ASSERT_TRUE(eventually([&] { return hasFocus(probe(), other); }));
-    std::this_thread::sleep_for(clickGuardTime);
     if (row().pointerOverClock) {
         const ScreenRect place = probe().screenRect(*window).value();
         ASSERT_TRUE(xdotool({"mousemove", "--window", windowArgument(*window), std::to_string(place.width / 2),
@@ -116,16 +115,34 @@ TEST_P(ActivationTest, OnlyAClickMakesTheClockTakeTheFocus) {
             ASSERT_TRUE(clickAt(*window, place.width / 2, place.height / 2, 1));
             break;
         }
-        case Activation::anotherProgram:
+        case Activation::anotherProgram: {
             // The window manager moves the focus on such a request, as it
             // does here for a window of another program; for the clock it
-            // offers the focus, and the clock declines.
+            // offers the focus, and the clock declines. The window manager
+            // has handled the request once it has handled the next one,
+            // which shows on another window. An activation that a window
+            // manager forces on the clock would stand while the guard of its
+            // first layout runs: the clock is then activated again until it
+            // has not kept the focus.
             client().activate(second);
-            ASSERT_TRUE(eventually([&] { return hasFocus(probe(), second); }, 1000ms));
-            client().activate(other);
-            ASSERT_TRUE(eventually([&] { return hasFocus(probe(), other); }, 1000ms));
-            client().activate(*window);  // as a task switcher does
+            ASSERT_TRUE(eventually([&] { return hasFocus(probe(), second); }, slowDesktop));
+            bool marked = false;
+            auto windowManagerCaughtUp = [&] {
+                marked = !marked;
+                client().changeState(second, marked, "_NET_WM_STATE_ABOVE");
+                return eventually([&] { return probe().hasState(second, "_NET_WM_STATE_ABOVE") == marked; },
+                                  slowDesktop);
+            };
+            ASSERT_TRUE(eventually([&] {
+                client().activate(other);
+                if (!eventually([&] { return hasFocus(probe(), other); }, slowDesktop)) {
+                    return false;
+                }
+                client().activate(*window);  // as a task switcher does
+                return windowManagerCaughtUp() && eventually([&] { return hasFocus(probe(), other); }, 1000ms);
+            }, clickGuardCeiling)) << "the clock kept every activation\n" << programOutput();
             break;
+        }
         case Activation::restoreFromIcon:
             window = minimiseAndRestore(clock, *window);
             ASSERT_TRUE(window) << "the clock did not come back from its icon\n" << programOutput();

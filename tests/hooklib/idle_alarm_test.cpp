@@ -3,6 +3,7 @@
 #include "idle_alarm.h"
 
 #include "hooklib/x_server_fixture.h"
+#include "support/x11_test_client.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using tapwire::IdleAlarm;
+
+// The pause that counts as the person having been away: long enough that two
+// pointer moves made one after the other (each a run of xdotool) come well
+// within it, also on a busy machine.
+constexpr auto pauseThreshold = 1500ms;
+// How long the server may take to send an event: a generous ceiling.
+constexpr auto eventCeiling = 5000ms;
 
 class IdleAlarmTest : public tickora::test::XServerFixture {
 protected:
@@ -28,6 +36,12 @@ protected:
     void TearDown() override {
         alarm_.reset();
         XServerFixture::TearDown();
+    }
+
+    // Waits until the server's idle time has passed `idle`; false when it
+    // has not within a generous ceiling.
+    bool idleFor(std::chrono::milliseconds idle) {
+        return tickora::test::eventually([&] { return alarm_->idleTime().value_or(0ms) > idle; }, idle + 10s);
     }
 
     // Waits for the next event on the connection; true when it is the
@@ -58,27 +72,27 @@ TEST_F(IdleAlarmTest, IdleTimeGrowsWhileQuietAndInputResetsIt) {
 }
 
 TEST_F(IdleAlarmTest, GoesOffAtTheFirstInputAfterTheThreshold) {
-    std::this_thread::sleep_for(300ms);
-    alarm_->arm(200ms);
+    ASSERT_TRUE(idleFor(pauseThreshold));
+    alarm_->arm(pauseThreshold);
     XFlush(display());
     EXPECT_FALSE(alarmWentOffWithin(300ms)) << "no input yet";
 
     movePointer();
-    EXPECT_TRUE(alarmWentOffWithin(1000ms));
+    EXPECT_TRUE(alarmWentOffWithin(eventCeiling));
 
     // Input again before the idle time is back at the threshold is no
     // transition through it.
     movePointer();
-    EXPECT_FALSE(alarmWentOffWithin(100ms));
+    EXPECT_FALSE(alarmWentOffWithin(500ms));
 
     // After a pause past the threshold the same alarm goes off again.
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(idleFor(pauseThreshold));
     movePointer();
-    EXPECT_TRUE(alarmWentOffWithin(1000ms));
+    EXPECT_TRUE(alarmWentOffWithin(eventCeiling));
 }
 
 TEST_F(IdleAlarmTest, DisarmedSendsNothingNotEvenItsEnd) {
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(idleFor(200ms));
     alarm_->arm(200ms);
     XFlush(display());
     alarm_->disarm();
@@ -92,11 +106,11 @@ TEST_F(IdleAlarmTest, DisarmedSendsNothingNotEvenItsEnd) {
 }
 
 TEST_F(IdleAlarmTest, AnEventOfAnAlarmDisarmedSinceIsNotTaken) {
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(idleFor(200ms));
     alarm_->arm(200ms);
     XFlush(display());
     movePointer();
-    ASSERT_TRUE(connectionReadable(1000ms));
+    ASSERT_TRUE(connectionReadable(eventCeiling));
     XEvent event;
     XNextEvent(display(), &event);
     ASSERT_TRUE(alarm_->wentOff(event));

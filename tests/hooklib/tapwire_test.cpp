@@ -112,12 +112,8 @@ TEST_F(TapwireTest, InputOfEachKindIsReportedAsOneWithinASecond) {
     }
 }
 
-TEST_F(TapwireTest, NothingIsReportedWithoutInput) {
-    ASSERT_EQ(tapwireStart(), 1);
-    std::this_thread::sleep_for(1500ms);
-    EXPECT_EQ(reportCount, 0);
-}
-
+// Without input nothing is reported from the start on, and the watcher
+// sleeps instead of looking again and again.
 TEST_F(TapwireTest, AnIdlePersonCausesNoCallsAndNoWakeUps) {
     ASSERT_EQ(tapwireStart(), 1);
     std::this_thread::sleep_for(2000ms);  // past the first looks; the server has just started

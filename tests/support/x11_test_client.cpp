@@ -195,6 +195,53 @@ void X11TestClient::sendClientMessage(WindowId window, const std::string& type, 
     sync();
 }
 
+bool X11TestClient::ping(WindowId window, std::chrono::milliseconds timeout) {
+    // A connection of its own, so that selecting the root's structure
+    // events changes nothing for the client's other waits.
+    Display* pinger = XOpenDisplay(DisplayString(display_));
+    if (!pinger) {
+        return false;
+    }
+    const Window root = DefaultRootWindow(pinger);
+    const Atom protocols = XInternAtom(pinger, "WM_PROTOCOLS", False);
+    const Atom pingAtom = XInternAtom(pinger, "_NET_WM_PING", False);
+    // The answer goes to the root with the structure events' mask.
+    XSelectInput(pinger, root, StructureNotifyMask);
+    static long serial = 0;
+    const long token = ++serial;  // in the timestamp's place, to know our own answer
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(pingAtom);
+    event.xclient.data.l[1] = token;
+    event.xclient.data.l[2] = static_cast<long>(window);
+    XSendEvent(pinger, window, False, NoEventMask, &event);
+    XFlush(pinger);
+    bool answered = false;
+    const auto deadline = SteadyClock::now() + timeout;
+    while (!answered) {
+        while (!answered && XPending(pinger) > 0) {
+            XEvent received;
+            XNextEvent(pinger, &received);
+            answered = received.type == ClientMessage && received.xclient.window == root &&
+                       received.xclient.message_type == protocols &&
+                       static_cast<Atom>(received.xclient.data.l[0]) == pingAtom &&
+                       received.xclient.data.l[1] == token &&
+                       static_cast<WindowId>(received.xclient.data.l[2]) == window;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+        if (answered || left.count() <= 0) {
+            break;
+        }
+        pollfd readable{ConnectionNumber(pinger), POLLIN, 0};
+        poll(&readable, 1, static_cast<int>(left.count()));
+    }
+    XCloseDisplay(pinger);
+    return answered;
+}
+
 std::pair<int, int> X11TestClient::screenPosition(WindowId window) {
     int x = 0;
     int y = 0;

@@ -81,6 +81,12 @@ public:
     // The window's position on the screen (its own origin, inside any frame).
     std::pair<int, int> screenPosition(WindowId window);
 
+    // Pings the window as a window manager does (_NET_WM_PING) and waits for
+    // the answer on the root window; true once it came. X delivers a
+    // client's events in order, so the window's program has then read every
+    // event the server sent it before the ping.
+    bool ping(WindowId window, std::chrono::milliseconds timeout);
+
     void sync();
 
 private:

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The hourly alert in the running program, in simulation mode: the WAVE
 // file's count for the new hour, the speaker chime heard on the simulation's
-// sound device, the clock set through the program, switching the alert on
-// in a new hour; and the Hourly Alert Settings dialog.
+// sound device with the caption flashed meanwhile, the clock set through the
+// program, switching the alert on in a new hour; and the Hourly Alert
+// Settings dialog.
 #include "platform/dialog.h"
 #include "resources/dialog_templates.h"
 #include "shell/system_menu.h"
+#include "support/flash_timeline.h"
 #include "support/program_fixture.h"
 #include "support/temporary_directory.h"
 #include "support/tone_measure.h"
@@ -162,9 +164,20 @@ TEST_F(HourlyAlertTest, SpeakerChimeIsFourTonesNear750Hertz) {
         EXPECT_NEAR(tone.lengthMs, 20 * 1000.0 / 128, 1.0);
     }
     EXPECT_FALSE(sounds[0].cutOff);
-    EXPECT_FALSE(sim.isFlashed(window()));  // the flash ends with the chime
+    // FlashHourly is on by default: the caption is flashed while the chime
+    // sounds, and normal again when it ends.
+    EXPECT_TRUE(flashedThroughout(sim.flashChanges(window()), sounds[0].startedAt, sounds[0].endsAt));
     sim.runFor(60'000);
     EXPECT_EQ(sim.soundsPlayed().size(), 1u);
+}
+
+TEST_F(HourlyAlertTest, WithFlashHourlyOffTheChimeLeavesTheCaptionAlone) {
+    setProfileValue("FlashHourly", "0");
+    Simulation& sim = startWith("1994-07-07 15:59:58", [](Settings& record) { record.hourlySound = id::speakerBeep; });
+    sim.runFor(10'000);
+    EXPECT_EQ(chimes(), 1u);
+    const std::vector<Simulation::FlashChange> changes = sim.flashChanges(window());
+    EXPECT_TRUE(changes.empty()) << describe(changes);
 }
 
 // Setting the clock through the program does not chime; the clock going

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The speaker tones in the simulated program: waiting takes the series'
 // virtual time, a series cut off keeps only what was heard, the hourly chime
-// ends with the caption in its normal look, and a missing device is silent.
+// keeps the caption flashed while it sounds (when asked to) and ends with it
+// in its normal look, and a missing device is silent.
 #include "platform/sound/sound_driver.h"
+#include "support/flash_timeline.h"
 #include "support/program_fixture.h"
 #include "support/tone_measure.h"
 #include "timers/speaker_tones.h"
@@ -71,7 +73,7 @@ TEST_F(SpeakerTest, EndingASeriesCutsItOffAtOnce) {
     });
 }
 
-TEST_F(SpeakerTest, TheFlashedHourlyChimeWaitsForItsFourBeepsAndLeavesTheCaptionNormal) {
+TEST_F(SpeakerTest, TheFlashedHourlyChimeWaitsForItsFourBeepsWithTheCaptionFlashedThroughout) {
     const std::int64_t before = simulation().now();
     std::optional<std::int64_t> endedAt;
     simulation().act([&] {
@@ -81,16 +83,18 @@ TEST_F(SpeakerTest, TheFlashedHourlyChimeWaitsForItsFourBeepsAndLeavesTheCaption
     simulation().runFor(5'000);
     ASSERT_TRUE(endedAt);
     EXPECT_NEAR(static_cast<double>(*endedAt - before), chimeMs, 1.0);
-    EXPECT_FALSE(simulation().isFlashed(window()));
     const auto sounds = simulation().soundsPlayed();
     ASSERT_EQ(sounds.size(), 1U);
     EXPECT_EQ(measure(sounds[0]).tones.size(), 4U);
+    EXPECT_TRUE(flashedThroughout(simulation().flashChanges(window()), sounds[0].startedAt, sounds[0].endsAt));
+    EXPECT_FALSE(simulation().isFlashed(window()));
 }
 
 TEST_F(SpeakerTest, WithoutTheFlashPreferenceTheChimeLeavesTheCaptionAlone) {
     simulation().act([&] { playHourlyBeeps(window(), false); });
-    EXPECT_FALSE(simulation().isFlashed(window()));
     EXPECT_EQ(simulation().soundsPlayed().size(), 1U);
+    const auto changes = simulation().flashChanges(window());
+    EXPECT_TRUE(changes.empty()) << describe(changes);
 }
 
 TEST_F(SpeakerTest, AMissingSoundDeviceGivesSilenceAndTakesNoTime) {

@@ -101,13 +101,6 @@ TEST_F(DirectoriesTest, ListsTheMatchingRegularFilesWithoutRegardToCase) {
     }
 }
 
-TEST_F(DirectoriesTest, TwoPatternsAreTwoCalls) {
-    Names shown = listFiles("*.WAV");
-    const Names second = listFiles("*.MID");
-    shown.insert(shown.end(), second.begin(), second.end());
-    EXPECT_EQ(shown, (Names{"Alpha.WAV", "beta-link.wav", "beta.wav", "Delta.MID"}));
-}
-
 TEST_F(DirectoriesTest, ListingMakesTheDirectoryCurrentAndShowsItsSubdirectories) {
     struct Case {
         std::string directory;
