@@ -304,15 +304,15 @@ TEST_F(AlarmSettingsTest, TimesAndDatesNoAlarmCanReachAreRefused) {
             EXPECT_EQ(alarms()[0].minute, c.minute);
         } else {
             EXPECT_EQ(openDialog(), dialog);
-            ASSERT_EQ(boxTexts().size(), 1u);
+            const std::string box = boxTexts().size() == 1 ? boxTexts()[0] : "not one box";
             const std::string expected = c.refusedField == id::time
                                              ? "The time of Alarm 1 is not a time of day."
                                              : "The date of Alarm 1 is not a day of the calendar.";
-            EXPECT_TRUE(boxTexts()[0].starts_with(expected)) << boxTexts()[0];
-            EXPECT_NE(boxTexts()[0].find(c.refusedField == id::time ? "hours:minutes, from 0:00 to 23:59"
-                                                                   : "month-day-year, such as 12-25-2026"),
+            EXPECT_TRUE(box.starts_with(expected)) << box;
+            EXPECT_NE(box.find(c.refusedField == id::time ? "hours:minutes, from 0:00 to 23:59"
+                                                          : "month-day-year, such as 12-25-2026"),
                       std::string::npos)
-                << boxTexts()[0];
+                << box;
             EXPECT_EQ(dlgFocus(dialog), c.refusedField);
             EXPECT_EQ(getEditSelection(dialog, c.refusedField),
                       (std::pair<int, int>{0, static_cast<int>(text(dialog, c.refusedField).size())}));
@@ -469,8 +469,9 @@ TEST_F(AlarmSettingsTest, AChosenProgramIsWrittenAsTheStartReadsIt) {
                 break;
             case Written::refused:
                 EXPECT_EQ(text(dialog, id::program), "before");
-                ASSERT_EQ(boxTexts().size(), 1u);
-                EXPECT_NE(boxTexts()[0].find("double quote"), std::string::npos) << boxTexts()[0];
+                EXPECT_EQ(boxTexts().size(), 1u);
+                EXPECT_NE(boxTexts().empty() ? std::string::npos : boxTexts()[0].find("double quote"),
+                          std::string::npos);
                 break;
         }
         simulation().endSession();
@@ -545,11 +546,13 @@ TEST_F(AlarmSettingsTest, NamesWithLettersBeyondAsciiTypedOrChosen) {
         EXPECT_EQ(openDialog(), noWindow);
         EXPECT_TRUE(boxTexts().empty()) << "no question: the program is found";
         simulation().runFor(90'000);
-        EXPECT_TRUE(boxTexts().empty()) << "the WAVE file opened";
+        EXPECT_TRUE(boxTexts().empty()) << "the alarm went off without a word";
         if (c.wave) {
-            const std::vector<Simulation::PlayedSound> sounds = simulation().soundsPlayed();
-            ASSERT_EQ(sounds.size(), 1u);
-            EXPECT_EQ(sounds[0].format.sampleRate, rate);
+            std::vector<int> rates;
+            for (const Simulation::PlayedSound& sound : simulation().soundsPlayed()) {
+                rates.push_back(sound.format.sampleRate);
+            }
+            EXPECT_EQ(rates, std::vector<int>{rate});
         } else {
             for (int tries = 0; tries < 300 && !std::filesystem::exists(output); ++tries) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));

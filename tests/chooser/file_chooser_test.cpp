@@ -237,9 +237,10 @@ TEST_F(FileChooserTest, NamesInTheRecordsCodePage) {
         } else {
             EXPECT_EQ(openDialog(), dialog);
             EXPECT_FALSE(result_);
-            ASSERT_EQ(boxTexts().size(), boxes + 1);
-            EXPECT_NE(boxTexts().back().find("cannot keep"), std::string::npos) << boxTexts().back();
-            EXPECT_NE(boxTexts().back().find(lieder + "/\x81"), std::string::npos) << boxTexts().back();
+            EXPECT_EQ(boxTexts().size(), boxes + 1);
+            const std::string box = boxTexts().size() > boxes ? boxTexts().back() : std::string();
+            EXPECT_NE(box.find("cannot keep"), std::string::npos) << box;
+            EXPECT_NE(box.find(lieder + "/\x81"), std::string::npos) << box;
             act([&] { pressDialogKey(dialog, VK_ESCAPE); });
         }
     }

@@ -321,6 +321,25 @@ TEST_F(HourlyAlertTest, AFileThatCannotPlayGivesOneBoxPerHour) {
     }
 }
 
+// The next change of hour while the first box is still open gives the
+// second box; closing both, the last first, leaves the hour marked as the
+// later one, so nothing sounds again until the hour after.
+TEST_F(HourlyAlertTest, BoxesLeftOpenOverTwoHoursEachCountOnce) {
+    Simulation& sim = startWith("1994-07-07 15:59:58", [&](Settings& record) {
+        record.hourlySound = id::waveFile;
+        std::strcpy(record.hourlyWaveFile, file("missing.wav").c_str());
+    });
+    reactToBoxes([](MessageBoxState&) {});
+    sim.runFor(61 * 60'000);
+    EXPECT_EQ(boxTexts().size(), 2u);
+    for (int box = 0; box < 2; ++box) {
+        ASSERT_NE(sim.topMessageBox(), nullptr);
+        sim.act([&] { pressMessageBoxButton(*sim.topMessageBox(), IDOK); });
+    }
+    sim.runFor(30'000);
+    EXPECT_EQ(boxTexts().size(), 2u);
+}
+
 // The WAVE file of the hourly alert named with a letter beyond ASCII ("ö",
 // one byte in the record), typed or chosen, plays at the change of hour; a
 // chosen file also chooses the WAVE sound.
