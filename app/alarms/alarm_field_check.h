@@ -7,6 +7,8 @@
 // shows, such as "99999:99999".
 #pragma once
 
+#include "platform/types.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -21,5 +23,14 @@ bool isAlarmTime(std::string_view text);
 // dialogs read it and in the years of four digits. A missing part makes no
 // day, nor does text that is not part of the form.
 bool isAlarmDate(std::string_view text, std::uint16_t dateOrder);
+
+// The same for the time and date fields of the open Alarm Settings dialog,
+// without a word.
+bool alarmFieldsHold(platform::WindowHandle dialog, std::uint16_t dateOrder);
+
+// The same, refusing the first field that does not hold one: a message box
+// names alarm `alarmNumber`'s field and the form it takes (a date's in the
+// date order), and the field is selected with the focus, for mending.
+bool checkAlarmFields(platform::WindowHandle dialog, int alarmNumber, std::uint16_t dateOrder);
 
 }  // namespace tickora

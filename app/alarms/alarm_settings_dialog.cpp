@@ -123,47 +123,6 @@ void showAlarm(WindowHandle dialog, const AlarmEntry& alarm) {
     setDlgItemText(dialog, id::date, alarmDateText(alarm));
 }
 
-// Refuses the text of a field: says why and how it is written, and selects
-// the field for mending.
-void refuseField(WindowHandle dialog, int field, const std::string& message) {
-    messageBox(dialog, message, "Tickora", MB_OK | MB_ICONEXCLAMATION);
-    setEditSelection(dialog, field, 0, -1);
-    setDlgFocus(dialog, field);
-}
-
-// Whether the shown alarm's time and date texts name a time and a day the
-// alarm can reach; without a word.
-bool shownFieldsHold(WindowHandle dialog) {
-    return isAlarmTime(getDlgItemText(dialog, id::time, fieldBufferSize)) &&
-           isAlarmDate(getDlgItemText(dialog, id::date, fieldBufferSize), settings().dateOrder);
-}
-
-// The same, refusing the first field that does not: a message box names the
-// field and the form it takes, and the field is selected.
-bool checkShownFields(WindowHandle dialog) {
-    const int number = static_cast<int>(state().shownAlarm + 1);
-    char message[400];
-    if (!isAlarmTime(getDlgItemText(dialog, id::time, fieldBufferSize))) {
-        std::snprintf(message, sizeof message,
-                      "The time of Alarm %d is not a time of day.\n\nType it as hours:minutes, from 0:00 to 23:59, "
-                      "such as 7:05 or 19:30; AM and PM are chosen with their buttons.",
-                      number);
-        refuseField(dialog, id::time, message);
-        return false;
-    }
-    if (!isAlarmDate(getDlgItemText(dialog, id::date, fieldBufferSize), settings().dateOrder)) {
-        static constexpr const char* orderNames[] = {"month-day-year", "day-month-year", "year-month-day"};
-        const std::uint16_t order = settings().dateOrder;
-        const std::size_t orderIndex = order == 606 ? 1 : order == 607 ? 2 : 0;
-        std::snprintf(message, sizeof message,
-                      "The date of Alarm %d is not a day of the calendar.\n\nType it as %s, such as %s.", number,
-                      orderNames[orderIndex], dateFieldText(12, 25, 2026, order).c_str());
-        refuseField(dialog, id::date, message);
-        return false;
-    }
-    return true;
-}
-
 // The shown alarm's fields, except the radio choices (stored as clicked).
 void storeShownAlarm(WindowHandle dialog) {
     AlarmEntry& alarm = shown();
@@ -202,13 +161,13 @@ void onNumberField(WindowHandle dialog) {
     if (number < 1 || number > alarmCount) {
         return;
     }
-    if (!shownFieldsHold(dialog)) {
+    if (!alarmFieldsHold(dialog, settings().dateOrder)) {
         // A time or a date no alarm can reach is not stored. Shown again,
         // the alarm keeps the text as typed, for mending; another alarm is
         // shown only once it is mended.
         if (number - 1 != state().shownAlarm) {
             setNumber(dialog, id::number, static_cast<unsigned>(state().shownAlarm + 1));
-            checkShownFields(dialog);
+            checkAlarmFields(dialog, static_cast<int>(state().shownAlarm + 1), settings().dateOrder);
         }
         return;
     }
@@ -363,7 +322,7 @@ bool keepAnyway(WindowHandle dialog, const char* format, std::size_t index) {
 
 LResult onOk(WindowHandle dialog) {
     DialogState& dialogState = state();
-    if (!checkShownFields(dialog)) {
+    if (!checkAlarmFields(dialog, static_cast<int>(dialogState.shownAlarm + 1), settings().dateOrder)) {
         return 1;
     }
     AlarmEntry& alarm = shown();
