@@ -46,6 +46,7 @@ struct Simulation::Shared {
     std::vector<ShownBox> boxes;
     std::vector<MessageBoxState*> openBoxes;
     std::vector<std::string> documents;
+    bool documentViewer = true;
     // Other programs' windows by handle index, bottom first; a removed one
     // stays as a gap so that handles keep their meaning.
     std::vector<std::optional<Simulation::OtherWindow>> foreignWindows;
@@ -309,6 +310,9 @@ public:
     }
     bool screenSaverRunning() override { return shared_->screenSaverRunning; }
     bool openDocument(const std::string& path) override {
+        if (!shared_->documentViewer) {
+            return false;
+        }
         shared_->documents.push_back(path);
         return true;
     }
@@ -566,6 +570,7 @@ void Simulation::removeForeignWindow(WindowHandle window) {
 
 void Simulation::activateForeignWindow(WindowHandle window) { shared_->foreignActive = window; }
 void Simulation::setScreenSaverRunning(bool running) { shared_->screenSaverRunning = running; }
+void Simulation::setDocumentViewer(bool available) { shared_->documentViewer = available; }
 const std::vector<Simulation::BlackFill>& Simulation::blackFills() const { return shared_->blackFills; }
 
 void Simulation::answerClockSettingWith(SetClockResult answer) { shared_->clockAnswer = answer; }

@@ -118,6 +118,9 @@ public:
     // Makes a window of another program the desktop's active one (noWindow: none).
     void activateForeignWindow(WindowHandle window);
     void setScreenSaverRunning(bool running);
+    // Whether the desktop has a program that opens documents (the help's
+    // pages); without one, opening a page fails.
+    void setDocumentViewer(bool available);
     // Every black rectangle the program drew on another program's window.
     struct BlackFill {
         WindowHandle window = noWindow;

@@ -2,6 +2,7 @@
 #include "platform/system.h"
 
 #include "platform/backend.h"
+#include "platform/files/ansi_text.h"
 #include "platform/window.h"
 
 #include <fcntl.h>
@@ -176,13 +177,23 @@ bool winHelp(WindowHandle owner, std::string_view helpPath, HelpCommand command,
     if (!std::filesystem::is_regular_file(page, error)) {
         // The viewer, not the program, reports what it cannot find.
         const bool folderMissing = !std::filesystem::is_directory(folder, error);
-        const std::string text = folderMissing ? "Cannot find the help file " + std::string(helpPath) + "."
+        const std::string shownPath = utf8ToAnsiWithStandIns(helpPath);
+        const std::string text = folderMissing ? "Cannot find the help file " + shownPath + "."
                                                : "There is no help topic " + std::to_string(context) +
-                                                     " in the help file " + std::string(helpPath) + ".";
+                                                     " in the help file " + shownPath + ".";
         messageBox(owner, text, "Help", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    return backend().openDocument(page.string());
+    if (!backend().openDocument(page.string())) {
+        // A desktop without an opener of documents (a minimal one without
+        // xdg-open) says so only on the terminal, which nobody watches.
+        messageBox(owner,
+                   "No program could be started to show the help page " + utf8ToAnsiWithStandIns(page.string()) +
+                       ".\n\nOpen it in a web browser, or install xdg-utils and a browser.",
+                   "Help", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tickora::platform

@@ -34,8 +34,9 @@ std::string programFileName();
 
 // Opens the help: `helpPath` names the help folder, whose pages are
 // "index.html" (the contents) and "context-<number>.html" (one topic each).
-// A missing folder or page is reported by the viewer in a message box owned
-// by `owner`; the result says whether a page was opened.
+// A missing folder or page, and a desktop with no program to show a page,
+// are reported by the viewer in a message box owned by `owner`; the result
+// says whether a page was opened.
 bool winHelp(WindowHandle owner, std::string_view helpPath, HelpCommand command, std::uint32_t context);
 
 }  // namespace tickora::platform

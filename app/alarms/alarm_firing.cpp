@@ -12,8 +12,6 @@
 #include "timers/speaker_tones.h"
 #include "timers/wave_player.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -54,25 +52,6 @@ ShowProgram showCommandOf(std::uint16_t choice) {
         default:
             return ShowProgram::normal;
     }
-}
-
-// The program's folder becomes the current one before it starts, as it did
-// where programs were named with a drive and a path. This system has no
-// drives, so only the folder step is left; and since a path with blanks is
-// quoted here, the folder is that of the program's own word (the first of
-// the command line), not of whatever "/" comes last in its arguments.
-void enterProgramFolder(const std::string& commandLine) {
-    const std::vector<std::string> words = commandWords(commandLine);
-    if (words.empty()) {
-        return;
-    }
-    const std::string& program = words.front();
-    const std::size_t slash = program.rfind('/');
-    if (slash == std::string::npos) {
-        return;
-    }
-    const std::string folder = slash == 0 ? std::string("/") : program.substr(0, slash);
-    [[maybe_unused]] const int ignored = ::chdir(folder.c_str());
 }
 
 }  // namespace
@@ -127,9 +106,11 @@ void fireAlarm(WindowHandle owner, std::size_t index, const LocalTime& dueAt) {
         endBeepSeries();
     }
     if (alarm.action == choice::actionProgram) {
-        const std::string commandLine(fieldText(alarm.program));
-        enterProgramFolder(commandLine);
-        startProgram(commandLine, showCommandOf(alarm.showProgram));  // a failure is not the clock's to report
+        // The program's folder becomes the current one before it starts, as
+        // it did where programs were named with a drive and a path; this
+        // system has no drives, so only the folder step is left. A failure
+        // is not the clock's to report.
+        startProgram(fieldText(alarm.program), showCommandOf(alarm.showProgram), ProgramFolder::enter);
     }
 }
 

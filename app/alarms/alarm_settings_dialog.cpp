@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "alarms/alarm_settings_dialog.h"
 
+#include "alarms/alarm_field_check.h"
 #include "alarms/alarm_schedule.h"
 #include "chooser/file_chooser.h"
 #include "display/date_time_text.h"
 #include "display/settings.h"
 #include "platform/time/clock.h"
 #include "platform/dialog.h"
-#include "platform/files/directories.h"
 #include "platform/files/program_start.h"
 #include "platform/sound/wave_output.h"
 #include "platform/system.h"
@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace tickora {
@@ -160,6 +161,16 @@ void onNumberField(WindowHandle dialog) {
     if (number < 1 || number > alarmCount) {
         return;
     }
+    if (!alarmFieldsHold(dialog, settings().dateOrder)) {
+        // A time or a date no alarm can reach is not stored. Shown again,
+        // the alarm keeps the text as typed, for mending; another alarm is
+        // shown only once it is mended.
+        if (number - 1 != state().shownAlarm) {
+            setNumber(dialog, id::number, static_cast<unsigned>(state().shownAlarm + 1));
+            checkAlarmFields(dialog, static_cast<int>(state().shownAlarm + 1), settings().dateOrder);
+        }
+        return;
+    }
     storeShownAlarm(dialog);
     state().shownAlarm = number - 1;
     showAlarm(dialog, shown());
@@ -189,6 +200,11 @@ void onTimeForm(WindowHandle dialog, int chosen) {
     AlarmEntry& alarm = shown();
     const int previous = alarm.timeEntryForm;
     checkRadioButton(dialog, id::formAm, id::form24, chosen);
+    if (!isAlarmTime(getDlgItemText(dialog, id::time, fieldBufferSize))) {
+        // No time to write anew: the text stays as typed, for mending.
+        alarm.timeEntryForm = static_cast<std::uint16_t>(chosen);
+        return;
+    }
     readTime(dialog, alarm);
     int hour = alarm.hour;
     if (previous == id::formPm && chosen == id::form24 && alarm.hour < 12) {
@@ -247,39 +263,93 @@ void onDateMode(WindowHandle dialog, int chosen) {
     }
 }
 
-void onListFiles(WindowHandle dialog, const char* title, const char* pattern, std::string& remembered, int field) {
+// Runs the chooser from the remembered name; the chosen path, also kept as
+// the next starting name, or nothing.
+std::optional<std::string> chooseFrom(WindowHandle dialog, const char* title, const char* pattern,
+                                      std::string& remembered) {
     const std::uint32_t options =
         chooserOptionsAndMode(chooserOption::beepWhenMissing | chooserOption::unused, openToTestExistence);
     if (chooseFile(dialog, title, options, pattern, remembered) > 0) {
-        setDlgItemText(dialog, field, remembered);
+        return remembered;
+    }
+    return std::nullopt;
+}
+
+// A chosen program goes into the field as the start reads it: a path with a
+// blank in double quotes. A path with a double quote cannot be written so.
+void onListPrograms(WindowHandle dialog) {
+    const std::optional<std::string> path =
+        chooseFrom(dialog, "Select Program To Run", "*.EXE", state().rememberedProgram);
+    if (!path) {
+        return;
+    }
+    const std::optional<std::string> word = commandLineWord(*path);
+    if (!word) {
+        messageBox(dialog,
+                   "The path of this program, " + *path +
+                       ", holds a double quote (\"), which a program to run cannot hold: a command line uses it "
+                       "to keep words with blanks together. Rename the program or its folder, or choose another.",
+                   "Tickora", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (word->size() > pathLength) {
+        messageBox(dialog, "The path of this program is too long to be kept (at most 127 characters).", "Tickora",
+                   MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    setDlgItemText(dialog, id::program, *word);
+}
+
+// A chosen WAVE file is also the chosen sound.
+void onListWaveFiles(WindowHandle dialog) {
+    if (const std::optional<std::string> path =
+            chooseFrom(dialog, "Select A Wave File", "*.WAV", state().rememberedWave)) {
+        setDlgItemText(dialog, id::waveFile, *path);
+        choose(dialog, id::soundWave, id::soundNone, id::soundWave, &AlarmEntry::sound);
     }
 }
 
-// The program of a command line exists: its first word names a file that
-// the existence test finds.
-bool programExists(const AlarmEntry& alarm) {
-    const std::vector<std::string> words = commandWords(fieldText(alarm.program));
-    return !words.empty() && findExistingFile(words.front()).has_value();
+// The program of a command line can be started: the start would find it,
+// and it may run.
+bool programExists(const AlarmEntry& alarm) { return findProgram(fieldText(alarm.program)).has_value(); }
+
+// Asks whether to keep a choice that cannot work; true for Yes.
+bool keepAnyway(WindowHandle dialog, const char* format, std::size_t index) {
+    char question[240];
+    std::snprintf(question, sizeof question, format, static_cast<int>(index + 1));
+    return messageBox(dialog, question, "Tickora", MB_YESNO | MB_ICONEXCLAMATION) != IDNO;
 }
 
 LResult onOk(WindowHandle dialog) {
     DialogState& dialogState = state();
+    if (!checkAlarmFields(dialog, static_cast<int>(dialogState.shownAlarm + 1), settings().dateOrder)) {
+        return 1;
+    }
     AlarmEntry& alarm = shown();
     readDialogText(dialog, id::program, alarm.program, pathLength);
+    readDialogText(dialog, id::waveFile, alarm.waveFile, pathLength);
     alarm.enabled = static_cast<std::uint16_t>(isDlgButtonChecked(dialog, id::enabled));
     alarm.evenIfSaverActive = static_cast<std::uint16_t>(isDlgButtonChecked(dialog, id::evenIfSaverActive));
     alarm.remindOnStartup = static_cast<std::uint16_t>(isDlgButtonChecked(dialog, id::remindOnStartup));
+    // Each enabled alarm whose program cannot start, or whose WAVE file is
+    // not named, is asked about in turn; No keeps the dialog open.
     for (std::size_t index = 0; index < alarmCount; ++index) {
         const AlarmEntry& candidate = dialogState.working[index];
-        if (candidate.action != id::actionProgram || candidate.enabled == 0 || programExists(candidate)) {
+        if (candidate.enabled == 0) {
             continue;
         }
-        char question[200];
-        std::snprintf(question, sizeof question,
-                      "The program you have selected to run in Alarm %d does not exist. Are you sure you want to "
-                      "continue with this selection?",
-                      static_cast<int>(index + 1));
-        if (messageBox(dialog, question, "Tickora", MB_YESNO | MB_ICONEXCLAMATION) == IDNO) {
+        if (candidate.action == id::actionProgram && !programExists(candidate) &&
+            !keepAnyway(dialog,
+                        "The program you have selected to run in Alarm %d does not exist. Are you sure you want to "
+                        "continue with this selection?",
+                        index)) {
+            return 1;
+        }
+        if (candidate.sound == id::soundWave && fieldText(candidate.waveFile).empty() &&
+            !keepAnyway(dialog,
+                        "Alarm %d is to play a WAVE file, but no file is named, so it will sound nothing. Are you "
+                        "sure you want to continue with this selection?",
+                        index)) {
             return 1;
         }
     }
@@ -361,10 +431,10 @@ LResult onCommand(WindowHandle dialog, WParam wParam) {
             onDateMode(dialog, control);
             return 1;
         case id::listPrograms:
-            onListFiles(dialog, "Select Program To Run", "*.EXE", state().rememberedProgram, id::program);
+            onListPrograms(dialog);
             return 1;
         case id::listWaveFiles:
-            onListFiles(dialog, "Select A Wave File", "*.WAV", state().rememberedWave, id::waveFile);
+            onListWaveFiles(dialog);
             return 1;
         case id::playNow:
             sndPlaySound(getDlgItemText(dialog, id::waveFile, 127), 0);

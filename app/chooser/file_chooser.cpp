@@ -2,12 +2,15 @@
 #include "chooser/file_chooser.h"
 
 #include "platform/dialog.h"
+#include "platform/files/ansi_text.h"
 #include "platform/files/directories.h"
+#include "platform/files/file_names.h"
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 namespace tickora {
 
@@ -18,13 +21,18 @@ namespace {
 
 constexpr std::size_t chooserTextSize = 128;
 
-// The state of the open chooser; one at a time, the dialog being modal.
+// The state of the open chooser; one at a time, the dialog being modal. Its
+// texts are Windows-1252, as the dialog shows them and the caller keeps them.
 struct ChooserState {
     std::string name;      // the name worked on; at the end the full path chosen
     std::string patternList;  // the patterns, ";" between them
     std::string title;
     std::uint16_t options = 0;
     std::uint16_t openMode = 0;
+    // The file system's names of the entries listed whose names Windows-1252
+    // cannot hold, by the text shown for them: such an entry can still be
+    // entered (a folder) or chosen, and refused then with a word of why.
+    std::map<std::string, std::string> standInNames;
 };
 
 ChooserState& chooser() {
@@ -54,24 +62,66 @@ std::vector<std::string> patternsOf(std::string_view list) {
     return patterns;
 }
 
+// The text a list shows for a name of the file system; a name Windows-1252
+// cannot hold shows with stand-ins and is remembered by that text.
+std::string shownName(std::string_view fileSystemName) {
+    if (std::optional<std::string> ansi = utf8ToAnsi(fileSystemName)) {
+        return *ansi;
+    }
+    std::string shown = utf8ToAnsiWithStandIns(fileSystemName);
+    chooser().standInNames.emplace(shown, fileSystemName);
+    return shown;
+}
+
+// The file system's name of a text of the dialog: a listed entry's own, or
+// the text converted.
+std::string fileSystemNameOf(const std::string& ansiText) {
+    const auto listed = chooser().standInNames.find(ansiText);
+    return listed != chooser().standInNames.end() ? listed->second : fileSystemName(ansiText);
+}
+
 // Lists the directory a pattern list names (moving there) and the files of
 // its patterns; the pattern part.
 std::string listDirectory(WindowHandle dialog, std::string_view patternList) {
     const PatternPlace place = splitPatternPlace(patternList);
-    if (const std::optional<DirectoryListing> listing = listDirectories(place.directory)) {
+    if (const std::optional<DirectoryListing> listing = listDirectories(fileSystemNameOf(place.directory))) {
+        chooser().standInNames.clear();
         clearList(dialog, id::directories);
         for (const std::string& entry : listing->entries) {
-            addListEntry(dialog, id::directories, entry);
+            // A folder's entry ends in "/", which a selection takes off.
+            addListEntry(dialog, id::directories, shownName(entry.substr(0, entry.size() - 1)) + "/");
         }
-        setDlgItemText(dialog, id::path, listing->currentPath);
+        setDlgItemText(dialog, id::path, utf8ToAnsiWithStandIns(listing->currentPath));
     }
     clearList(dialog, id::files);
     for (const std::string& pattern : patternsOf(place.patterns)) {
-        for (const std::string& file : listFiles(pattern)) {
-            addListEntry(dialog, id::files, file);
+        for (const std::string& file : listFiles(ansiToUtf8(pattern))) {
+            addListEntry(dialog, id::files, shownName(file));
         }
     }
     return place.patterns;
+}
+
+// What the chooser hands back is kept in a record: the full path in
+// Windows-1252, and no longer than the caller keeps. Nothing, after a word
+// to the person, for a path that cannot be kept so.
+std::optional<std::string> keptPath(WindowHandle dialog, const std::string& fileSystemPath) {
+    const std::optional<std::string> ansi = utf8ToAnsi(fileSystemPath);
+    if (!ansi) {
+        messageBox(dialog,
+                   "The name " + utf8ToAnsiWithStandIns(fileSystemPath) +
+                       " holds a character that Tickora cannot keep in its settings, which hold only the "
+                       "letters of Western European languages. Rename the file or its folder, or choose another.",
+                   "File Open", MB_OK | MB_ICONEXCLAMATION);
+        return std::nullopt;
+    }
+    if (ansi->size() > chooserNameLimit) {
+        // A path the caller could keep only cut short would name another file.
+        messageBox(dialog, "The full name of this file is too long to be kept (at most 127 characters).", "File Open",
+                   MB_OK | MB_ICONEXCLAMATION);
+        return std::nullopt;
+    }
+    return ansi;
 }
 
 void showPatternsInEdit(WindowHandle dialog) {
@@ -127,7 +177,7 @@ LResult onOk(WindowHandle dialog) {
     if (!state.name.empty() && (state.name.back() == '/' || state.name.back() == '\\')) {
         state.name.pop_back();
     }
-    if (!state.name.empty() && changeDirectory(state.name)) {
+    if (!state.name.empty() && changeDirectory(fileSystemNameOf(state.name))) {
         state.name = state.patternList;  // the same patterns, in the new directory
     }
     if (state.name.find_first_of("*?") != std::string::npos) {
@@ -138,16 +188,13 @@ LResult onOk(WindowHandle dialog) {
         return 1;
     }
     // Names are taken as typed: this system tells upper from lower case.
-    const std::optional<std::string> found = findExistingFile(withDefaultExtension(state.name, state.patternList));
-    if (found && found->size() <= chooserNameLimit) {
-        state.name = *found;
-        endDialog(dialog, 1);
-        return 1;
-    }
+    const std::optional<std::string> found =
+        findExistingFile(withDefaultExtension(fileSystemNameOf(state.name), ansiToUtf8(state.patternList)));
     if (found) {
-        // A path the caller could keep only cut short would name another file.
-        messageBox(dialog, "The full name of this file is too long to be kept (at most 127 characters).", "File Open",
-                   MB_OK | MB_ICONEXCLAMATION);
+        if (const std::optional<std::string> kept = keptPath(dialog, *found)) {
+            state.name = *kept;
+            endDialog(dialog, 1);
+        }
         return 1;
     }
     if (hasOption(chooserOption::beepWhenMissing)) {

@@ -37,6 +37,11 @@ inline constexpr std::size_t chooserNameLimit = 127;
 // path then in `name`; -1 when the chosen name could not be opened and
 // option 1 was not given, or the dialog could not be made. `name` changes
 // only when the result is not 0.
+//
+// Texts in and out are Windows-1252, as the records keep them. A file whose
+// full path Windows-1252 cannot hold (a letter outside the code page, a
+// name that is not UTF-8) shows in the lists with stand-ins, and choosing it
+// is refused with a message box; the chooser then stays open.
 int chooseFile(platform::WindowHandle owner, std::string_view title, std::uint32_t optionsAndMode,
                std::string_view pattern, std::string& name);
 
@@ -45,7 +50,7 @@ platform::LResult DLGFNOPEN(platform::WindowHandle dialog, std::uint32_t message
                             platform::LParam lParam);
 
 // The extension of the first pattern (".WAV" of "*.WAV;*.MID"), appended to
-// `name` when its last part has none. Patterns of programs ("*.EXE") give
+// `name` (as the file system holds it) when its last part has none. Patterns of programs ("*.EXE") give
 // none: programs here have no extension.
 std::string withDefaultExtension(std::string_view name, std::string_view patterns);
 

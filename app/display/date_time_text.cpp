@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/date_time_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -12,9 +13,10 @@ constexpr std::size_t fieldReadLimit = 28;
 // Reads up to three numbers separated by `separator` the way a C scanf of
 // "%d<sep>%d<sep>%d" does: blanks before a number are skipped, a sign is
 // taken, and reading stops at the first thing that does not fit. The parts
-// not reached stay missing.
+// not reached stay missing; what is left after them is noted.
 struct Parts {
     std::optional<long> part[3];
+    bool trailingText = false;
 };
 
 Parts readParts(std::string_view text, char separator) {
@@ -31,20 +33,26 @@ Parts readParts(std::string_view text, char separator) {
         while (position < text.size() && (text[position] == ' ' || text[position] == '\t')) {
             ++position;
         }
+        const std::size_t partStart = position;
         bool negative = false;
         if (position < text.size() && (text[position] == '-' || text[position] == '+')) {
             negative = text[position] == '-';
             ++position;
         }
         if (position >= text.size() || text[position] < '0' || text[position] > '9') {
+            position = partStart;  // a sign alone is no part of a number
             break;
         }
+        // Held at a value far beyond any field's meaning: a long number never
+        // comes round to one that looks right.
+        constexpr long largest = 999999;
         long value = 0;
         for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
-            value = (value * 10 + (text[position] - '0')) % 1000000;  // far beyond any field's meaning
+            value = std::min(value * 10 + (text[position] - '0'), largest);
         }
         parts.part[index] = negative ? -value : value;
     }
+    parts.trailingText = text.find_first_not_of(" \t", position) != std::string_view::npos;
     return parts;
 }
 
@@ -58,13 +66,18 @@ std::string timeFieldText(int hour, int minute, int second) {
     return text;
 }
 
-FieldTime readTimeField(std::string_view text) {
+TypedTime readTypedTime(std::string_view text) {
     const Parts parts = readParts(text, ':');
+    return TypedTime{parts.part[0], parts.part[1], parts.part[2], parts.trailingText};
+}
+
+FieldTime readTimeField(std::string_view text) {
+    const TypedTime typed = readTypedTime(text);
     FieldTime time;
-    time.hour = lowByte(parts.part[0]);
-    time.minute = lowByte(parts.part[1]);
-    time.second = lowByte(parts.part[2]);
-    time.startsWith24 = parts.part[0] == 24;
+    time.hour = lowByte(typed.hour);
+    time.minute = lowByte(typed.minute);
+    time.second = lowByte(typed.second);
+    time.startsWith24 = typed.hour == 24;
     return time;
 }
 
@@ -97,32 +110,24 @@ std::string dateFieldText(int month, int day, int year, std::uint16_t dateOrder)
     return text;
 }
 
-FieldDate readDateField(std::string_view text, std::uint16_t dateOrder) {
+TypedDate readTypedDate(std::string_view text, std::uint16_t dateOrder) {
     const Parts parts = readParts(text, '-');
-    std::optional<long> month;
-    std::optional<long> day;
-    std::optional<long> year;
     switch (dateOrder) {
         case 606:
-            day = parts.part[0];
-            month = parts.part[1];
-            year = parts.part[2];
-            break;
+            return TypedDate{parts.part[1], parts.part[0], parts.part[2], parts.trailingText};
         case 607:
-            year = parts.part[0];
-            month = parts.part[1];
-            day = parts.part[2];
-            break;
+            return TypedDate{parts.part[1], parts.part[2], parts.part[0], parts.trailingText};
         default:
-            month = parts.part[0];
-            day = parts.part[1];
-            year = parts.part[2];
-            break;
+            return TypedDate{parts.part[0], parts.part[1], parts.part[2], parts.trailingText};
     }
+}
+
+FieldDate readDateField(std::string_view text, std::uint16_t dateOrder) {
+    const TypedDate typed = readTypedDate(text, dateOrder);
     FieldDate date;
-    date.month = lowByte(month);
-    date.day = lowByte(day);
-    date.year = year ? fullYear(static_cast<int>(*year)) : 0;
+    date.month = lowByte(typed.month);
+    date.day = lowByte(typed.day);
+    date.year = typed.year ? fullYear(static_cast<int>(*typed.year)) : 0;
     return date;
 }
 

@@ -11,10 +11,29 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tickora {
+
+// A field's numbers as typed, before each is cut to the byte it is stored
+// in: nothing for a part that is missing. `trailingText` says that something
+// other than blanks follows the parts read ("abc", "7:05 pm"); the reading
+// passes over it.
+struct TypedTime {
+    std::optional<long> hour;
+    std::optional<long> minute;
+    std::optional<long> second;
+    bool trailingText = false;
+};
+
+struct TypedDate {
+    std::optional<long> month;
+    std::optional<long> day;
+    std::optional<long> year;  // as typed: fullYear says which year it stands for
+    bool trailingText = false;
+};
 
 struct FieldTime {
     int hour = 0;    // each part its value modulo 256, as it is stored in a byte
@@ -34,6 +53,7 @@ std::string timeFieldText(int hour, int minute, int second);
 // Up to 28 characters of `text` as hour, minute and second separated by
 // ":"; a part that is missing counts as 0.
 FieldTime readTimeField(std::string_view text);
+TypedTime readTypedTime(std::string_view text);
 
 // The date in the order 605 month-day-year, 606 day-month-year, 607
 // year-month-day (any other order reads as 605), with the full year.
@@ -41,6 +61,7 @@ std::string dateFieldText(int month, int day, int year, std::uint16_t dateOrder)
 // Up to 28 characters of `text` as three numbers separated by "-" in that
 // order; a part that is missing counts as 0.
 FieldDate readDateField(std::string_view text, std::uint16_t dateOrder);
+TypedDate readTypedDate(std::string_view text, std::uint16_t dateOrder);
 
 // The full year that a typed year number stands for (the rule above).
 int fullYear(int typed);

@@ -36,6 +36,11 @@ void checkHourlyAlert(WindowHandle mainWindow) {
     ShellState& state = shell();
     const LocalTime timeNow = localTime();
     if (timeNow.hour != state.lastHour) {
+        // The hour is marked before anything sounds, and only here: a message
+        // box of the WAVE player keeps the ticks running, and each would
+        // otherwise find the hour still new and sound it again; nor may the
+        // end of this one mark an older hour over one a later tick marked.
+        state.lastHour = static_cast<std::int16_t>(timeNow.hour);
         const std::string_view waveFile(record.hourlyWaveFile, strnlen(record.hourlyWaveFile,
                                                                       sizeof record.hourlyWaveFile));
         if (record.hourlySound == hourlyAlert::speakerBeep) {
@@ -51,7 +56,6 @@ void checkHourlyAlert(WindowHandle mainWindow) {
             }
         }
     }
-    state.lastHour = static_cast<std::int16_t>(timeNow.hour);
 }
 
 }  // namespace tickora

@@ -78,20 +78,37 @@ void onCountSpin(WindowHandle dialog, int code) {
     }
 }
 
+void chooseSound(WindowHandle dialog, int sound) {
+    checkRadioButton(dialog, id::speakerBeep, id::waveFile, sound);
+    state().pendingHourlySound = static_cast<std::uint16_t>(sound);
+}
+
+// A chosen file is also the chosen sound.
 void onListFiles(WindowHandle dialog) {
     std::string name;
     const std::uint32_t options =
         chooserOptionsAndMode(chooserOption::beepWhenMissing | chooserOption::unused, openToTestExistence);
     if (chooseFile(dialog, "Select A Wave File", options, "*.WAV", name) > 0) {
         setDlgItemText(dialog, id::fileName, name);
+        chooseSound(dialog, id::waveFile);
     }
 }
 
 LResult onOk(WindowHandle dialog) {
     Settings& record = settings();
     const DialogState& dialogState = state();
-    record.hourlyAlertOn = isDlgButtonChecked(dialog, id::alertOn) != 0 ? 1 : 0;
     const std::string file = getDlgItemText(dialog, id::fileName, waveFileLength + 1);
+    // An alert that is to play a file without a name would sound nothing.
+    if (isDlgButtonChecked(dialog, id::alertOn) != 0 && dialogState.pendingHourlySound == id::waveFile &&
+        file.empty() &&
+        messageBox(dialog,
+                   "The hourly alert is to play a WAVE file, but no file is named, so it will sound nothing. Are "
+                   "you sure you want to continue with this selection?",
+                   "Tickora", MB_YESNO | MB_ICONEXCLAMATION) == IDNO) {
+        setDlgFocus(dialog, id::fileName);
+        return 1;
+    }
+    record.hourlyAlertOn = isDlgButtonChecked(dialog, id::alertOn) != 0 ? 1 : 0;
     std::memcpy(record.hourlyWaveFile, file.data(), file.size());
     record.hourlyWaveFile[file.size()] = '\0';
     record.hourlySound = dialogState.pendingHourlySound;
@@ -106,8 +123,7 @@ LResult onCommand(WindowHandle dialog, WParam wParam) {
     switch (control) {
         case id::speakerBeep:
         case id::waveFile:
-            checkRadioButton(dialog, id::speakerBeep, id::waveFile, control);
-            state().pendingHourlySound = static_cast<std::uint16_t>(control);
+            chooseSound(dialog, control);
             return 1;
         case id::repeat:
         case id::oncePerHour:

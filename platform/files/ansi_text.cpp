@@ -162,4 +162,15 @@ std::string keepAnsiRepresentable(std::string_view utf8) {
     return kept;
 }
 
+std::string utf8ToAnsiWithStandIns(std::string_view utf8) {
+    std::string shown;
+    shown.reserve(utf8.size());
+    for (std::size_t position = 0; position < utf8.size();) {
+        const char32_t codePoint = nextCharacter(utf8, position);
+        const std::optional<char> byte = codePoint == noCharacter ? std::nullopt : codePage().byteOf(codePoint);
+        shown += byte.value_or(ansiStandIn);
+    }
+    return shown;
+}
+
 }  // namespace tickora::platform

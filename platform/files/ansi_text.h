@@ -28,4 +28,12 @@ std::optional<std::string> utf8ToAnsi(std::string_view utf8);
 // (invalid UTF-8 sequences are dropped too).
 std::string keepAnsiRepresentable(std::string_view utf8);
 
+// The byte that stands in a shown text for what Windows-1252 cannot hold: one
+// the code page leaves undefined, so it shows as U+FFFD and nobody can type it.
+inline constexpr char ansiStandIn = '\x81';
+
+// The Windows-1252 bytes of UTF-8 text for showing only: each character the
+// code page cannot hold, and each byte that is not UTF-8, becomes ansiStandIn.
+std::string utf8ToAnsiWithStandIns(std::string_view utf8);
+
 }  // namespace tickora::platform

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/directories.h"
 
+#include "platform/files/program_start.h"
 #include "platform/system.h"
 
 #include <dirent.h>
@@ -19,7 +20,6 @@ namespace {
 constexpr std::string_view parentEntry = "../";
 constexpr std::string_view rootDirectory = "/";
 constexpr char hiddenMark = '.';
-constexpr char pathListSeparator = ':';
 
 // Linux programs carry no ".EXE": the chooser of a program to run asks for
 // "*.EXE", and here that means every regular file the user may execute,
@@ -93,24 +93,14 @@ std::optional<std::string> canonicalRegularFile(const std::string& name) {
     return std::string(path.get());
 }
 
-// The folders a bare name is looked for in, in order. An empty element of
-// PATH means the current directory, as the shell reads it.
+// The folders a bare name is looked for in, in order.
 std::vector<std::string> searchFolders() {
     std::vector<std::string> folders{"."};
     if (const std::filesystem::path settings = windowsDirectory(); !settings.empty()) {
         folders.push_back(settings.string());
     }
-    if (const char* path = std::getenv("PATH")) {
-        std::string_view remaining = path;
-        while (true) {
-            const std::size_t end = remaining.find(pathListSeparator);
-            const std::string_view folder = remaining.substr(0, end);
-            folders.emplace_back(folder.empty() ? "." : folder);
-            if (end == std::string_view::npos) {
-                break;
-            }
-            remaining.remove_prefix(end + 1);
-        }
+    for (std::string& folder : pathFolders()) {
+        folders.push_back(std::move(folder));
     }
     return folders;
 }

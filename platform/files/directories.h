@@ -5,6 +5,10 @@
 //
 // Linux has no drive letters: nothing lists a drive, and a text that names
 // one ("C:", "a:\sounds") names a drive that does not exist.
+//
+// Names here, given and returned, are the file system's bytes (UTF-8 as a
+// rule); the chooser converts between them and the Windows-1252 it shows and
+// hands back (file_names.h, ansi_text.h).
 #pragma once
 
 #include <optional>

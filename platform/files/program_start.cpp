@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/program_start.h"
 
+#include "platform/files/ansi_text.h"
+#include "platform/files/file_names.h"
+
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,31 +14,88 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace tickora::platform {
 namespace {
 
-// The full path of a program named without a "/", found in PATH.
-std::string programPath(const std::string& name) {
-    if (name.find('/') != std::string::npos) {
-        return name;
+// Where a program was looked for: its full path, or why there is none.
+struct ProgramLookup {
+    std::optional<std::string> path;
+    std::string reason;
+};
+
+bool namesAFolder(std::string_view word) { return word.find('/') != std::string_view::npos; }
+
+// The reason a file cannot be started, or nothing when it can.
+std::optional<std::string> whyNotRunnable(const std::string& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        return std::strerror(errno);
     }
-    const char* path = std::getenv("PATH");
-    const std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        const std::size_t end = std::min(folders.find(':', start), folders.size());
-        const std::string folder = end > start ? folders.substr(start, end - start) : ".";
-        const std::string candidate = folder + "/" + name;
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
+    if (!S_ISREG(status.st_mode)) {
+        return S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a file";
+    }
+    if (::access(file.c_str(), X_OK) != 0) {
+        return std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+// A path made absolute against the current directory, so it still names
+// the same file once the folder step has moved away from there.
+std::string absolutePath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+ProgramLookup lookUp(std::string_view programWord) {
+    if (namesAFolder(programWord)) {
+        const std::string file = absolutePath(fileSystemName(programWord));
+        if (std::optional<std::string> reason = whyNotRunnable(file)) {
+            return {std::nullopt, std::move(*reason)};
         }
-        start = end + 1;
+        return {file, {}};
     }
-    return {};
+    const std::string name = ansiToUtf8(programWord);
+    if (!name.empty()) {
+        for (const std::string& folder : pathFolders()) {
+            const std::string candidate = absolutePath(folder + "/" + name);
+            if (!whyNotRunnable(candidate)) {
+                return {candidate, {}};
+            }
+        }
+    }
+    return {std::nullopt, "no such program in PATH"};
+}
+
+// The folder step: the folder part of a program named by its path becomes
+// the current directory; its result, as the start's, is not the clock's to
+// report.
+void enterFolderOf(std::string_view programWord) {
+    const std::size_t slash = programWord.rfind('/');
+    if (slash == std::string_view::npos) {
+        return;
+    }
+    const std::string folder = slash == 0 ? std::string("/") : fileSystemName(programWord.substr(0, slash));
+    [[maybe_unused]] const int ignored = ::chdir(folder.c_str());
 }
 
 }  // namespace
+
+std::vector<std::string> pathFolders() {
+    const char* path = std::getenv("PATH");
+    const std::string_view folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        result.emplace_back(end > start ? folders.substr(start, end - start) : ".");
+        start = end + 1;
+    }
+    return result;
+}
 
 std::vector<std::string> commandWords(std::string_view commandLine) {
     std::vector<std::string> words;
@@ -64,15 +125,39 @@ std::vector<std::string> commandWords(std::string_view commandLine) {
     return words;
 }
 
-bool startProgram(std::string_view commandLine, ShowProgram) {
+std::optional<std::string> commandLineWord(std::string_view word) {
+    if (word.find('"') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    if (!word.empty() && word.find_first_of(" \t") == std::string_view::npos) {
+        return std::string(word);
+    }
+    return "\"" + std::string(word) + "\"";
+}
+
+std::optional<std::string> findProgram(std::string_view commandLine) {
+    const std::vector<std::string> words = commandWords(commandLine);
+    return words.empty() ? std::nullopt : lookUp(words.front()).path;
+}
+
+bool startProgram(std::string_view commandLine, ShowProgram, ProgramFolder folder) {
     std::vector<std::string> words = commandWords(commandLine);
     if (words.empty()) {
         return false;
     }
-    const std::string program = programPath(words.front());
-    if (program.empty()) {
-        std::fprintf(stderr, "tickora: cannot start \"%s\": no such program in PATH\n", words.front().c_str());
+    const ProgramLookup found = lookUp(words.front());
+    if (folder == ProgramFolder::enter) {
+        enterFolderOf(words.front());
+    }
+    if (!found.path) {
+        std::fprintf(stderr, "tickora: cannot start \"%s\": %s\n", ansiToUtf8(words.front()).c_str(),
+                     found.reason.c_str());
         return false;
+    }
+    const std::string& program = *found.path;
+    words.front() = namesAFolder(words.front()) ? fileSystemName(words.front()) : ansiToUtf8(words.front());
+    for (std::size_t index = 1; index < words.size(); ++index) {
+        words[index] = ansiToUtf8(words[index]);
     }
     std::vector<char*> argv;
     for (std::string& word : words) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound/riff_reader.h"
 
+#include "platform/files/file_names.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,7 +53,7 @@ RiffFile* mmioOpen(std::string_view fileName, std::uint32_t flags) {
     if ((flags & ~MMIO_ALLOCBUF) != MMIO_READ) {
         return nullptr;  // reading is all the program does
     }
-    const std::string name(fileName);
+    const std::string name = fileSystemName(fileName);
     // Non-blocking, so a FIFO at the name cannot hold the window thread.
     const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {

@@ -46,6 +46,7 @@ enum class RiffResult { ok, chunkNotFound, cannotRead, badArgument };
 // An open file; every one opened is closed with mmioClose.
 struct RiffFile;
 
+// The name is Windows-1252, as the records and dialogs hold it (file_names.h).
 // Null when the name is not a regular file that can be read (a folder, a
 // pipe or a device would never end or would block).
 [[nodiscard]] RiffFile* mmioOpen(std::string_view fileName, std::uint32_t flags);

@@ -79,7 +79,8 @@ std::optional<PcmFormat> pcmFormatOf(std::span<const std::uint8_t> formatChunk);
 [[nodiscard]] WaveResult waveOutReset(WaveOutHandle device);
 [[nodiscard]] WaveResult waveOutClose(WaveOutHandle device);
 
-// Plays a WAVE file once and returns when it has played. The only flags are
+// Plays a WAVE file (its name in Windows-1252, as a dialog holds it) once
+// and returns when it has played. The only flags are
 // 0 (wait for it). False, and nothing heard, when the file is missing or not
 // a WAVE file the device plays, or the device is busy or missing.
 inline constexpr std::uint32_t SND_SYNC = 0x0000;

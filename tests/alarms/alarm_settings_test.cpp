@@ -3,11 +3,18 @@
 // through the running program in simulation mode.
 #include "alarms/alarm_schedule.h"
 #include "platform/dialog.h"
+#include "platform/files/program_start.h"
 #include "resources/dialog_templates.h"
 #include "shell/system_menu.h"
+#include "support/chooser_pick.h"
+#include "support/current_directory.h"
+#include "support/environment_variable.h"
 #include "support/program_fixture.h"
+#include "support/wave_bytes.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace tickora::test {
 namespace {
@@ -252,6 +259,313 @@ TEST_F(AlarmSettingsTest, AnAlarmSetInTheDialogGoesOff) {
     });
     simulation().runFor(3 * 60'000);
     EXPECT_EQ(titles, std::vector<std::string>{"Alarm 5 - 15:06  (One Date)"});
+}
+
+// Texts that name no time or day an alarm can reach are refused at OK: a
+// message box names the field and its form, the dialog stays open with the
+// field selected, and nothing is stored. What could be reached stays valid.
+TEST_F(AlarmSettingsTest, TimesAndDatesNoAlarmCanReachAreRefused) {
+    struct Case {
+        int form;
+        const char* time;
+        const char* date;
+        int refusedField;  // 0: accepted
+        int hour, minute;  // stored when accepted
+    };
+    const Case cases[] = {
+        {id::form24, "7:05", "7-7-1994", 0, 7, 5},
+        {id::formAm, "12:00", "7-7-1994", 0, 0, 0},
+        {id::formPm, "12:00", "7-7-1994", 0, 12, 0},
+        {id::formPm, "7:30", "12-25-2026", 0, 19, 30},
+        {id::form24, "23:59", "2-29-2024", 0, 23, 59},
+        {id::form24, "", "7-7-94", 0, 0, 0},          // missing parts count as 0: midnight
+        {id::form24, "24:00", "7-7-1994", id::time, 0, 0},
+        {id::form24, "7:60", "7-7-1994", id::time, 0, 0},
+        {id::formPm, "99999:99999", "7-7-1994", id::time, 0, 0},
+        {id::form24, "abc", "7-7-1994", id::time, 0, 0},
+        {id::form24, "7:05", "159-159-1994", id::date, 0, 0},
+        {id::form24, "7:05", "2-29-2026", id::date, 0, 0},
+        {id::form24, "7:05", "", id::date, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.time) + " " + c.date);
+        const WindowHandle dialog = open();
+        const AlarmTable before = alarms();
+        act([&] {
+            clickDlgItem(dialog, c.form);
+            typeIntoDlgItem(dialog, id::time, c.time);
+            typeIntoDlgItem(dialog, id::date, c.date);
+            clickDlgItem(dialog, IDOK);
+        });
+        if (c.refusedField == 0) {
+            EXPECT_EQ(openDialog(), noWindow);
+            EXPECT_TRUE(boxTexts().empty());
+            EXPECT_EQ(alarms()[0].hour, c.hour);
+            EXPECT_EQ(alarms()[0].minute, c.minute);
+        } else {
+            EXPECT_EQ(openDialog(), dialog);
+            const std::string box = boxTexts().size() == 1 ? boxTexts()[0] : "not one box";
+            const std::string expected = c.refusedField == id::time
+                                             ? "The time of Alarm 1 is not a time of day."
+                                             : "The date of Alarm 1 is not a day of the calendar.";
+            EXPECT_TRUE(box.starts_with(expected)) << box;
+            EXPECT_NE(box.find(c.refusedField == id::time ? "hours:minutes, from 0:00 to 23:59"
+                                                          : "month-day-year, such as 12-25-2026"),
+                      std::string::npos)
+                << box;
+            EXPECT_EQ(dlgFocus(dialog), c.refusedField);
+            EXPECT_EQ(getEditSelection(dialog, c.refusedField),
+                      (std::pair<int, int>{0, static_cast<int>(text(dialog, c.refusedField).size())}));
+            EXPECT_EQ(std::memcmp(&alarms(), &before, sizeof before), 0);
+        }
+        simulation().endSession();
+        releaseInstanceLock();
+    }
+}
+
+// Such a text is not stored by switching to another alarm either: the
+// switch waits until it is mended, and showing the same alarm again leaves
+// the text as typed instead of turning it into another unreachable time.
+TEST_F(AlarmSettingsTest, AnUnreachableTimeWaitsForMendingBeforeTheSwitch) {
+    const WindowHandle dialog = open([](AlarmTable& table) { std::strcpy(table[1].note, "second"); }, 606);
+    act([&] {
+        clickDlgItem(dialog, id::formPm);
+        typeIntoDlgItem(dialog, id::time, "99999:99999");
+        typeIntoDlgItem(dialog, id::number, "1");  // the same alarm, shown again
+    });
+    EXPECT_EQ(text(dialog, id::time), "99999:99999");
+    EXPECT_TRUE(boxTexts().empty());
+    act([&] { scrollDlgItem(dialog, id::numberSpin, SB_LINEDOWN); });
+    EXPECT_EQ(text(dialog, id::number), "1");
+    EXPECT_EQ(text(dialog, id::time), "99999:99999");
+    ASSERT_EQ(boxTexts().size(), 1u);
+    EXPECT_TRUE(boxTexts()[0].starts_with("The time of Alarm 1")) << boxTexts()[0];
+    EXPECT_EQ(dlgFocus(dialog), id::time);
+    act([&] {
+        typeIntoDlgItem(dialog, id::date, "31-2-2026");
+        typeIntoDlgItem(dialog, id::time, "7:30");
+        typeIntoDlgItem(dialog, id::number, "2");
+    });
+    ASSERT_EQ(boxTexts().size(), 2u);
+    EXPECT_NE(boxTexts()[1].find("day-month-year, such as 25-12-2026"), std::string::npos) << boxTexts()[1];
+    EXPECT_EQ(dlgFocus(dialog), id::date);
+    act([&] {
+        typeIntoDlgItem(dialog, id::date, "28-2-2026");
+        typeIntoDlgItem(dialog, id::number, "2");
+    });
+    EXPECT_EQ(text(dialog, id::note), "second");
+    act([&] { typeIntoDlgItem(dialog, id::number, "1"); });
+    EXPECT_EQ(text(dialog, id::time), "7:30");
+    EXPECT_EQ(text(dialog, id::date), "28-2-2026");
+    EXPECT_EQ(boxTexts().size(), 2u);
+}
+
+// An enabled alarm that is to play a WAVE file with none named is asked
+// about at OK, as a missing program is; No keeps the dialog and the records.
+TEST_F(AlarmSettingsTest, AWaveChoiceWithoutAFileIsAskedAbout) {
+    std::vector<std::string> asked;
+    int answer = IDNO;
+    reactToBoxes([&](MessageBoxState& box) {
+        asked.push_back(box.text);
+        pressMessageBoxButton(box, answer);
+    });
+    const WindowHandle dialog = open([](AlarmTable& table) {
+        table[2].sound = id::soundWave;  // disabled: not asked about
+    });
+    const AlarmTable before = alarms();
+    act([&] {
+        typeIntoDlgItem(dialog, id::number, "4");
+        clickDlgItem(dialog, id::soundWave);
+        clickDlgItem(dialog, id::enabled);
+        clickDlgItem(dialog, IDOK);
+    });
+    const std::string question =
+        "Alarm 4 is to play a WAVE file, but no file is named, so it will sound nothing. Are you sure you want to "
+        "continue with this selection?";
+    EXPECT_EQ(asked, std::vector<std::string>{question});
+    EXPECT_EQ(openDialog(), dialog);
+    EXPECT_EQ(std::memcmp(&alarms(), &before, sizeof before), 0);
+    answer = IDYES;
+    act([&] { clickDlgItem(dialog, IDOK); });
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(openDialog(), noWindow);
+    EXPECT_EQ(alarms()[3].sound, id::soundWave);
+}
+
+// OK asks about exactly the programs the alarm could not start: one that
+// may not run, and one only the settings folder holds, are asked about.
+TEST_F(AlarmSettingsTest, OkAsksAboutEveryProgramTheStartCouldNotRun) {
+    const std::filesystem::path tools = file("tools");
+    std::filesystem::create_directories(tools);
+    std::ofstream(tools / "runs") << "#!/bin/sh\n";
+    std::ofstream(tools / "plain") << "#!/bin/sh\n";
+    std::ofstream(file("in-settings")) << "#!/bin/sh\n";
+    std::filesystem::permissions(tools / "runs", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(file("in-settings"), std::filesystem::perms::owner_all);
+    const EnvironmentVariable path("PATH", tools.string() + ":/usr/bin:/bin");
+    struct Case {
+        std::string program;
+        bool asked;
+    };
+    const Case cases[] = {
+        {(tools / "runs").string() + " --now", false},
+        {"runs", false},
+        {(tools / "plain").string(), true},
+        {"plain", true},
+        {"in-settings", true},
+        {tools.string(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const WindowHandle dialog = open();
+        act([&] {
+            clickDlgItem(dialog, id::actionProgram);
+            typeIntoDlgItem(dialog, id::program, c.program);
+            clickDlgItem(dialog, IDOK);
+        });
+        EXPECT_EQ(boxTexts().size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(openDialog(), noWindow) << "the first button answers Yes";
+        simulation().endSession();
+        releaseInstanceLock();
+    }
+}
+
+// A program's path with a blank goes into the field in double quotes, so
+// the start reads it as one word; one with a double quote cannot be put
+// there at all and is refused, leaving the field as it was.
+TEST_F(AlarmSettingsTest, AChosenProgramIsWrittenAsTheStartReadsIt) {
+    const CurrentDirectoryGuard keep;  // the chooser moves through folders
+    enum class Written { asItIs, quoted, refused };
+    struct Case {
+        const char* folder;
+        const char* program;
+        Written written;
+    };
+    const Case cases[] = {
+        {"tools", "run", Written::asItIs},
+        {"my tools", "run it", Written::quoted},
+        {"odd", "say \"hi\"", Written::refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        std::filesystem::create_directories(file(c.folder));
+        const std::filesystem::path program = file(c.folder) / c.program;
+        std::ofstream(program) << "#!/bin/sh\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        reactToDialogs([&](WindowHandle chooser, const std::string& name) {
+            if (name == fileOpenTemplate) {
+                pickInChooser(chooser, file(c.folder).string(), c.program);
+            }
+        });
+        const WindowHandle dialog = open([](AlarmTable& table) { std::strcpy(table[0].program, "before"); });
+        act([&] { clickDlgItem(dialog, id::listPrograms); });
+        switch (c.written) {
+            case Written::asItIs:
+            case Written::quoted:
+                EXPECT_EQ(text(dialog, id::program),
+                          c.written == Written::quoted ? "\"" + program.string() + "\"" : program.string());
+                EXPECT_EQ(commandWords(text(dialog, id::program)), std::vector<std::string>{program.string()});
+                EXPECT_TRUE(boxTexts().empty());
+                break;
+            case Written::refused:
+                EXPECT_EQ(text(dialog, id::program), "before");
+                EXPECT_EQ(boxTexts().size(), 1u);
+                EXPECT_NE(boxTexts().empty() ? std::string::npos : boxTexts()[0].find("double quote"),
+                          std::string::npos);
+                break;
+        }
+        simulation().endSession();
+        releaseInstanceLock();
+    }
+}
+
+// A WAVE file and a program named with a letter beyond ASCII ("ö", one
+// byte in the record) are found when the alarm goes off, typed into the
+// field or chosen with the chooser; a chosen WAVE file also chooses the
+// WAVE sound.
+TEST_F(AlarmSettingsTest, NamesWithLettersBeyondAsciiTypedOrChosen) {
+    const CurrentDirectoryGuard keep;
+    const std::filesystem::path sounds = file("sounds");
+    const std::filesystem::path tools = file("tools");
+    std::filesystem::create_directories(sounds);
+    std::filesystem::create_directories(tools);
+    constexpr int rate = 11025;
+    writeBytes(sounds / "Wecker \xC3\xB6.wav", waveFile(1, rate, 8, rampSamples(110, 1, 8)));
+    const std::filesystem::path output = file("ran.txt");
+    const std::filesystem::path program = tools / "Wecker \xC3\xB6";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << output.string() << ".part\"\nmv \""
+                           << output.string() << ".part\" \"" << output.string() << "\"\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::string typedWave = sounds.string() + "/Wecker \xF6.wav";
+    const std::string typedProgram = "\"" + tools.string() + "/Wecker \xF6\"";
+
+    struct Case {
+        const char* name;
+        bool wave;
+        bool chosen;
+        std::string field;  // what the field holds before OK
+    };
+    const Case cases[] = {
+        {"typed WAVE file", true, false, typedWave},
+        {"chosen WAVE file", true, true, typedWave},
+        {"typed program", false, false, typedProgram + " caf\xE9"},
+        {"chosen program", false, true, typedProgram},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(output);
+        reactToDialogs([&](WindowHandle dialog, const std::string& name) {
+            if (name == fileOpenTemplate) {
+                pickInChooser(dialog, (c.wave ? sounds : tools).string(), c.wave ? "Wecker \xF6.wav" : "Wecker \xF6");
+            } else if (name == alarmMessageTemplate) {
+                pressDialogKey(dialog, VK_RETURN);
+            }
+        });
+        const WindowHandle dialog = open();
+        act([&] {
+            clickDlgItem(dialog, id::form24);
+            typeIntoDlgItem(dialog, id::time, "15:05");
+            typeIntoDlgItem(dialog, id::note, "wake");
+            if (c.wave && !c.chosen) {
+                clickDlgItem(dialog, id::soundWave);
+                typeIntoDlgItem(dialog, id::waveFile, c.field);
+            } else if (c.wave) {
+                clickDlgItem(dialog, id::listWaveFiles);
+            } else if (c.chosen) {
+                clickDlgItem(dialog, id::listPrograms);
+            } else {
+                typeIntoDlgItem(dialog, id::program, c.field);
+            }
+            if (!c.wave) {
+                clickDlgItem(dialog, id::actionProgram);
+            }
+        });
+        EXPECT_EQ(text(dialog, c.wave ? id::waveFile : id::program), c.field);
+        EXPECT_EQ(isDlgButtonChecked(dialog, id::soundWave), c.wave ? 1 : 0);
+        act([&] { clickDlgItem(dialog, IDOK); });
+        EXPECT_EQ(openDialog(), noWindow);
+        EXPECT_TRUE(boxTexts().empty()) << "no question: the program is found";
+        simulation().runFor(90'000);
+        EXPECT_TRUE(boxTexts().empty()) << "the alarm went off without a word";
+        if (c.wave) {
+            std::vector<int> rates;
+            for (const Simulation::PlayedSound& sound : simulation().soundsPlayed()) {
+                rates.push_back(sound.format.sampleRate);
+            }
+            EXPECT_EQ(rates, std::vector<int>{rate});
+        } else {
+            for (int tries = 0; tries < 300 && !std::filesystem::exists(output); ++tries) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            std::ifstream ran(output);
+            std::string argument;
+            std::getline(ran, argument);
+            EXPECT_EQ(argument, c.chosen ? "" : "caf\xC3\xA9");
+            EXPECT_TRUE(std::filesystem::exists(output));
+        }
+        simulation().endSession();
+        releaseInstanceLock();
+    }
 }
 
 }  // namespace

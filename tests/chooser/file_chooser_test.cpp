@@ -184,5 +184,73 @@ TEST_F(FileChooserTest, OptionsOfTheButtonAndTheEdit) {
     }
 }
 
+// The chooser shows and hands back names in Windows-1252, as the records
+// keep them, and finds the files the file system names in UTF-8. A name the
+// code page cannot hold (a Greek letter, bytes that are not UTF-8) shows
+// with a stand-in; a folder so named can be entered, but a file whose full
+// path holds such a name is refused with a word of why.
+TEST_F(FileChooserTest, NamesInTheRecordsCodePage) {
+    fs::create_directories(root_ / "Lieder \xC3\xA4/\xCE\xA9 folder");
+    for (const char* name : {"Lieder \xC3\xA4/Wecker \xC3\xB6.wav", "Lieder \xC3\xA4/\xCE\xA9.wav",
+                             "Lieder \xC3\xA4/\xF6l.wav", "Lieder \xC3\xA4/\xCE\xA9 folder/x.wav"}) {
+        std::ofstream(root_ / name) << "RIFF";
+    }
+    const std::string lieder = fs::canonical(root_).string() + "/Lieder \xE4";
+    struct Case {
+        const char* name;
+        std::vector<std::string> steps;  // typed and entered in turn; "[x]" double-clicks the listed entry x
+        std::optional<std::string> chosen;  // Windows-1252; nothing: refused, the chooser stays
+    };
+    const Case cases[] = {
+        {"listed", {"[Lieder \xE4/]", "[Wecker \xF6.wav]"}, lieder + "/Wecker \xF6.wav"},
+        {"typed without its extension", {"Lieder \xE4/Wecker \xF6"}, lieder + "/Wecker \xF6.wav"},
+        {"typed in full", {lieder + "/Wecker \xF6.wav"}, lieder + "/Wecker \xF6.wav"},
+        {"a Greek letter", {"[Lieder \xE4/]", "[\x81.wav]"}, std::nullopt},
+        {"bytes that are not UTF-8", {"[Lieder \xE4/]", "[\x81l.wav]"}, std::nullopt},
+        {"in a folder with a Greek letter", {"Lieder \xE4", "[\x81 folder/]", "[x.wav]"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::current_path(root_);
+        const std::size_t boxes = boxTexts().size();
+        const WindowHandle dialog = open(chooserOption::beepWhenMissing | chooserOption::unused);
+        for (const std::string& step : c.steps) {
+            act([&] {
+                if (step.front() != '[') {
+                    typeIntoDlgItem(dialog, id::name, step);
+                    pressDialogKey(dialog, VK_RETURN);
+                    return;
+                }
+                const std::string entry = step.substr(1, step.size() - 2);
+                const int list = entry.back() == '/' ? id::directories : id::files;
+                const int index = findListEntry(dialog, list, entry);
+                ASSERT_GE(index, 0) << entry << " among " << ::testing::PrintToString(entries(dialog, list));
+                chooseListEntry(dialog, list, index);
+                doubleClickListEntry(dialog, list, index);
+            });
+        }
+        if (c.chosen) {
+            EXPECT_EQ(openDialog(), noWindow);
+            EXPECT_EQ(result_, 1);
+            EXPECT_EQ(name_, *c.chosen);
+            EXPECT_EQ(boxTexts().size(), boxes);
+        } else {
+            EXPECT_EQ(openDialog(), dialog);
+            EXPECT_FALSE(result_);
+            EXPECT_EQ(boxTexts().size(), boxes + 1);
+            const std::string box = boxTexts().size() > boxes ? boxTexts().back() : std::string();
+            EXPECT_NE(box.find("cannot keep"), std::string::npos) << box;
+            EXPECT_NE(box.find(lieder + "/\x81"), std::string::npos) << box;
+            act([&] { pressDialogKey(dialog, VK_ESCAPE); });
+        }
+    }
+    // The current folder is shown in the code page too.
+    fs::current_path(root_);
+    const WindowHandle dialog = open(0, "Lieder \xE4/*.WAV");
+    EXPECT_EQ(getDlgItemText(dialog, id::path, 256), lieder);
+    EXPECT_EQ(entries(dialog, id::directories), (Names{"../", "\x81 folder/"}));
+    act([&] { pressDialogKey(dialog, VK_ESCAPE); });
+}
+
 }  // namespace
 }  // namespace tickora::test

@@ -75,6 +75,27 @@ TEST_P(DialogsOnTheDesktopTest, PreferencesChangeTheCaption) {
         << "the caption is \"" << probe().title(*window) << "\"\n" << programOutput();
 }
 
+// On a desktop where no program opens documents (no xdg-open, no browser
+// on the PATH), Help says so in a message box instead of only on the
+// terminal; the box goes with Enter and the clock runs on.
+TEST_P(DialogsOnTheDesktopTest, HelpWithoutAViewerShowsABox) {
+    const TemporaryDirectory emptyFolder;
+    ChildProcess& clock =
+        startProgram({TICKORA_PROGRAM}, {{"PATH", emptyFolder.path().string()}, {"BROWSER", std::nullopt}});
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    std::optional<WindowId> box;
+    ASSERT_TRUE(chooseFromSystemMenu(*window, "h", [&] {
+        box = waitForTitled("Help", window, 0ms);
+        return box.has_value();
+    })) << "no box titled Help\n"
+        << programOutput();
+    ASSERT_TRUE(eventually([&] { return probe().activeWindow() == box; }, 3000ms));
+    keys({"Return"});
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(*box); }, 2000ms));
+    EXPECT_TRUE(clock.running()) << programOutput();
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManagers, DialogsOnTheDesktopTest, everyWindowManager, windowManagerName);
 
 }  // namespace

@@ -149,5 +149,24 @@ TEST_F(SystemMenuTest, MissingHelpIsReportedByTheViewer) {
     EXPECT_NE(sim.messageBoxes()[0].text.find("/nonexistent/tickora.hlp"), std::string::npos);
 }
 
+// A desktop with no program to open documents (no xdg-open) gets a message
+// box that says where the page is, for the help menu item and for F1 alike.
+TEST_F(SystemMenuTest, HelpWithoutAViewerSaysWhereThePageIs) {
+    Simulation& sim = start();
+    sim.setDocumentViewer(false);
+    ASSERT_TRUE(sim.chooseSystemCommand(window(), helpCommand));
+    sim.pressF1InMenu(window(), timersCommand);
+    EXPECT_TRUE(sim.documentsOpened().empty());
+    const std::string folder = shell().helpPath;
+    ASSERT_EQ(sim.messageBoxes().size(), 2u);
+    for (const auto& [box, page] : {std::pair{sim.messageBoxes()[0], "index.html"},
+                                    std::pair{sim.messageBoxes()[1], "context-1006.html"}}) {
+        EXPECT_NE(box.text.find(folder + "/" + page), std::string::npos) << box.text;
+        EXPECT_EQ(box.title, "Help");
+        EXPECT_EQ(box.owner, window());
+    }
+    EXPECT_EQ(shell().displayActive, 1);
+}
+
 }  // namespace
 }  // namespace tickora::test

@@ -7,6 +7,8 @@
 #include "platform/dialog.h"
 #include "resources/dialog_templates.h"
 #include "shell/system_menu.h"
+#include "support/chooser_pick.h"
+#include "support/current_directory.h"
 #include "support/flash_timeline.h"
 #include "support/program_fixture.h"
 #include "support/temporary_directory.h"
@@ -296,6 +298,138 @@ TEST_F(HourlyAlertTest, SpinKeepsTheCountBetweenOneAndNinetyNine) {
             scrollDlgItem(dialog, id::countSpin, c.code);
         });
         EXPECT_EQ(getDlgItemText(dialog, id::count, 20), c.after);
+    }
+}
+
+// A file that cannot play gives one message box for the change of hour,
+// however long the box stays open while the clock ticks under it.
+TEST_F(HourlyAlertTest, AFileThatCannotPlayGivesOneBoxPerHour) {
+    const std::filesystem::path folder = file("sounds");
+    std::filesystem::create_directories(folder / "a folder.wav");
+    writeBytes(folder / "truncated.wav",
+               riff(concat({chunk("fmt ", formatChunkData(1, waveRate, 8)), chunk("data", Bytes(100), 4000)})));
+    writeBytes(folder / "96k.wav", waveFile(1, 96000, 8, rampSamples(waveFrames, 1, 8)));
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"missing.wav", "Failed to open file."},
+        {"truncated.wav", "Failed to read data chunk."},
+        {"a folder.wav", "Failed to open file."},
+        {"96k.wav", "The waveform device can't play this format."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Simulation& sim = startWith("1994-07-07 15:59:58", [&](Settings& record) {
+            record.hourlySound = id::waveFile;
+            record.hourlyRepeatMode = id::repeat;
+            std::strcpy(record.hourlyWaveFile, (folder / c.file).c_str());
+        });
+        reactToBoxes([](MessageBoxState&) {});  // the person is away: the box stays
+        sim.runFor(35'000);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{c.message});
+        sim.endSession();
+        releaseInstanceLock();
+    }
+}
+
+// The next change of hour while the first box is still open gives the
+// second box; closing both, the last first, leaves the hour marked as the
+// later one, so nothing sounds again until the hour after.
+TEST_F(HourlyAlertTest, BoxesLeftOpenOverTwoHoursEachCountOnce) {
+    Simulation& sim = startWith("1994-07-07 15:59:58", [&](Settings& record) {
+        record.hourlySound = id::waveFile;
+        std::strcpy(record.hourlyWaveFile, file("missing.wav").c_str());
+    });
+    reactToBoxes([](MessageBoxState&) {});
+    sim.runFor(61 * 60'000);
+    EXPECT_EQ(boxTexts().size(), 2u);
+    for (int box = 0; box < 2; ++box) {
+        ASSERT_NE(sim.topMessageBox(), nullptr);
+        sim.act([&] { pressMessageBoxButton(*sim.topMessageBox(), IDOK); });
+    }
+    sim.runFor(30'000);
+    EXPECT_EQ(boxTexts().size(), 2u);
+}
+
+// The WAVE file of the hourly alert named with a letter beyond ASCII ("ö",
+// one byte in the record), typed or chosen, plays at the change of hour; a
+// chosen file also chooses the WAVE sound.
+TEST_F(HourlyAlertTest, ANameWithALetterBeyondAsciiTypedOrChosen) {
+    const CurrentDirectoryGuard keep;  // the chooser moves through folders
+    const std::filesystem::path folder = file("sounds");
+    std::filesystem::create_directories(folder);
+    writeBytes(folder / "Wecker \xC3\xB6.wav", waveFile(1, waveRate, 8, rampSamples(waveFrames, 1, 8)));
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "chosen" : "typed");
+        reactToDialogs([&](WindowHandle dialog, const std::string& name) {
+            if (name == fileOpenTemplate) {
+                pickInChooser(dialog, folder.string(), "Wecker \xF6.wav");
+            }
+        });
+        Simulation& sim = startWith("1994-07-07 15:59:00", [](Settings& record) {
+            record.hourlySound = id::speakerBeep;
+            record.hourlyRepeatMode = id::repeat;
+            record.hourlyWaveFile[0] = '\0';
+        });
+        const WindowHandle dialog = openHourlyAlert();
+        act([&] {
+            if (chosen) {
+                clickDlgItem(dialog, id::listFiles);
+            } else {
+                clickDlgItem(dialog, id::waveFile);
+                typeIntoDlgItem(dialog, id::fileName, folder.string() + "/Wecker \xF6.wav");
+            }
+        });
+        EXPECT_EQ(getDlgItemText(dialog, id::fileName, 200), folder.string() + "/Wecker \xF6.wav");
+        EXPECT_EQ(isDlgButtonChecked(dialog, id::waveFile), 1);
+        EXPECT_EQ(isDlgButtonChecked(dialog, id::speakerBeep), 0);
+        act([&] { clickDlgItem(dialog, IDOK); });
+        EXPECT_EQ(settings().hourlySound, id::waveFile);
+        sim.runFor(61'000);
+        EXPECT_EQ(wavePlays(), std::vector<std::size_t>{1});
+        EXPECT_TRUE(boxTexts().empty());
+        sim.endSession();
+        releaseInstanceLock();
+    }
+}
+
+// OK asks about an alert that is to play a WAVE file with none named; No
+// keeps the dialog open with nothing stored. An alert switched off is not
+// asked about.
+TEST_F(HourlyAlertTest, AWaveChoiceWithoutAFileIsAskedAbout) {
+    struct Case {
+        bool alertOn;
+        int answer;
+        bool asked;
+        bool stored;
+    };
+    const Case cases[] = {{true, IDNO, true, false}, {true, IDYES, true, true}, {false, IDNO, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.alertOn) + " " + std::to_string(c.answer));
+        Simulation& sim = startWith("1994-07-07 15:30:00", [](Settings& record) {
+            record.hourlyAlertOn = 0;
+            record.hourlySound = id::speakerBeep;
+        });
+        reactToBoxes([&](MessageBoxState& box) { pressMessageBoxButton(box, c.answer); });
+        const WindowHandle dialog = openHourlyAlert();
+        act([&] {
+            if (c.alertOn) {
+                clickDlgItem(dialog, id::alertOn);
+            }
+            clickDlgItem(dialog, id::waveFile);
+            typeIntoDlgItem(dialog, id::fileName, "");
+            clickDlgItem(dialog, IDOK);
+        });
+        const std::vector<std::string> question{
+            "The hourly alert is to play a WAVE file, but no file is named, so it will sound nothing. Are you sure "
+            "you want to continue with this selection?"};
+        EXPECT_EQ(boxTexts(), c.asked ? question : std::vector<std::string>{});
+        EXPECT_EQ(openDialog() == dialog, !c.stored);
+        EXPECT_EQ(settings().hourlySound, c.stored ? id::waveFile : id::speakerBeep);
+        sim.endSession();
+        releaseInstanceLock();
     }
 }
 

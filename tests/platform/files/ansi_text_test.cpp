@@ -39,24 +39,31 @@ TEST(AnsiText, EveryDefinedByteRoundTrips) {
     }
 }
 
+// Typed text keeps what the code page holds; shown text (a file's name in a
+// list) marks each character it cannot hold, and each byte that is not
+// UTF-8, with the undefined byte that shows as U+FFFD.
 TEST(AnsiText, CharactersTheCodePageCannotHoldAreRefused) {
     struct Case {
         std::string_view typed;
         std::string_view kept;
+        std::string_view shown;
     };
     const Case cases[] = {
-        {"Wake up \xCE\xB1!", "Wake up !"},              // Greek alpha
-        {"\xF0\x9F\x94\x94 ring", " ring"},             // an emoji
-        {"caf\xC3\xA9 \xE2\x82\xAC", "café €"},         // all representable
-        {"bad \xC3", "bad "},                           // cut short
-        {"over\xC0\xAFlong", "overlong"},               // overlong slash
-        {"sur\xED\xA0\x80rogate", "surrogate"},         // an encoded surrogate
-        {"\x80stray", "stray"},                         // stray continuation byte
+        {"Wake up \xCE\xB1!", "Wake up !", "Wake up \x81!"},                 // Greek alpha
+        {"\xF0\x9F\x94\x94 ring", " ring", "\x81 ring"},                     // an emoji
+        {"caf\xC3\xA9 \xE2\x82\xAC", "café €", "caf\xE9 \x80"},            // all representable
+        {"bad \xC3", "bad ", "bad \x81"},                                     // cut short
+        {"over\xC0\xAFlong", "overlong", "over\x81\x81long"},                 // overlong slash
+        {"sur\xED\xA0\x80rogate", "surrogate", "sur\x81\x81\x81rogate"},      // an encoded surrogate
+        {"\x80stray", "stray", "\x81stray"},                                  // stray continuation byte
+        {"Wecker \xF6.wav", "Wecker .wav", "Wecker \x81.wav"},                // a Latin-1 name on disk
     };
     for (const Case& c : cases) {
         EXPECT_EQ(keepAnsiRepresentable(c.typed), c.kept) << c.typed;
         EXPECT_EQ(utf8ToAnsi(c.typed).has_value(), c.typed == c.kept) << c.typed;
+        EXPECT_EQ(utf8ToAnsiWithStandIns(c.typed), c.shown) << c.typed;
     }
+    EXPECT_EQ(ansiToUtf8(std::string(1, ansiStandIn)), "\uFFFD");
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 // a program found in PATH or by its path with a blank in it, and text that a
 // shell would read as commands staying text.
 #include "platform/files/program_start.h"
+#include "support/current_directory.h"
 #include "support/environment_variable.h"
 #include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -38,6 +41,30 @@ TEST(CommandWords, BlanksSeparateAndQuotesGroup) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(commandWords(c.line), c.words) << c.line;
+    }
+}
+
+// A word written into a command line comes back from the splitter as it
+// was; a word with a double quote cannot be written at all.
+TEST(CommandLineWord, TheSplitterGivesTheWordBack) {
+    struct Case {
+        std::string_view word;
+        std::optional<std::string> written;
+    };
+    const Case cases[] = {
+        {"/usr/bin/xclock", "/usr/bin/xclock"},
+        {"/opt/my tools/run", "\"/opt/my tools/run\""},
+        {"/opt/tab\there", "\"/opt/tab\there\""},
+        {"", "\"\""},
+        {"/opt/say \"hi\"/run", std::nullopt},
+        {"/opt/a\"b", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(commandLineWord(c.word), c.written) << c.word;
+        if (c.written) {
+            EXPECT_EQ(commandWords(*c.written + " next"), (std::vector<std::string>{std::string(c.word), "next"}))
+                << c.word;
+        }
     }
 }
 
@@ -108,6 +135,90 @@ TEST_F(ProgramStartTest, TheClocksOwnNoBusAddressIsNotPassedOn) {
         EnvironmentVariable address("DBUS_SESSION_BUS_ADDRESS", c.address);
         ASSERT_TRUE(startProgram(program.string(), ShowProgram::normal));
         EXPECT_EQ(recorded(), std::vector<std::string>{c.seen}) << c.address;
+    }
+}
+
+// The start and the check of a program to run give one answer: a program
+// is found by its path, or by its bare name in PATH only (not the current
+// folder, not the settings folder), and only as a file that may run. Names
+// are Windows-1252 as the records hold them, handed on in UTF-8; a name of an
+// older version, kept in the file system's own bytes, is found as well.
+TEST_F(ProgramStartTest, FoundWhereTheStartFindsItAndOnlyWhenItCanRun) {
+    const CurrentDirectoryGuard keep;
+    const fs::path here = directory_.path() / "here";
+    const fs::path settings = directory_.path() / "settings";
+    const fs::path bin = directory_.path() / "bin";
+    writeRecorder(bin);
+    writeRecorder(directory_.path() / "my tools");
+    writeRecorder(directory_.path() / "Wecker \xC3\xB6");  // "Wecker ö" on disk
+    writeRecorder(here / "sub");
+    fs::rename(writeRecorder(here), here / "local");
+    fs::rename(writeRecorder(settings), settings / "settings-tool");
+    std::ofstream(bin / "plain") << "#!/bin/sh\n";
+    fs::create_directories(bin / "folder");
+    fs::current_path(here);
+    EnvironmentVariable path("PATH", bin.string() + ":/usr/bin:/bin");
+    EnvironmentVariable home("TICKORA_HOME", settings.string());
+
+    struct Case {
+        std::string commandLine;  // Windows-1252
+        std::optional<fs::path> found;
+    };
+    const std::string folder = directory_.path().string();
+    const Case cases[] = {
+        {"record", bin / "record"},
+        {"plain", std::nullopt},                              // in PATH, but it may not run
+        {"folder", std::nullopt},                             // a folder in PATH
+        {"local", std::nullopt},                              // only in the current folder
+        {"settings-tool", std::nullopt},                      // only in the settings folder
+        {"\"" + folder + "/my tools/record\"", directory_.path() / "my tools/record"},
+        {folder + "/bin/plain", std::nullopt},
+        {"sub/record", here / "sub/record"},                  // relative to the current folder
+        {"\"" + folder + "/Wecker \xF6/record\"", directory_.path() / "Wecker \xC3\xB6/record"},
+        {"\"" + folder + "/Wecker \xC3\xB6/record\"", directory_.path() / "Wecker \xC3\xB6/record"},
+        {"\"" + folder + "/Wecker \xD6/record\"", std::nullopt},  // "Ö": another folder
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        const std::optional<std::string> found = findProgram(c.commandLine);
+        EXPECT_EQ(found, c.found ? std::optional<std::string>(c.found->string()) : std::nullopt);
+        fs::remove(output());
+        ::testing::internal::CaptureStderr();
+        const bool started = startProgram(c.commandLine + " caf\xE9 \"two words\"", ShowProgram::normal);
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(started, c.found.has_value());
+        if (started) {
+            EXPECT_EQ(recorded(), (std::vector<std::string>{"caf\xC3\xA9", "two words"}));
+        }
+        EXPECT_EQ(fs::current_path(), here) << "no folder step asked for";
+    }
+}
+
+// The folder step enters the folder of a program named by its path, found
+// before the folder changes; a bare name leaves the folder as it is.
+TEST_F(ProgramStartTest, TheFolderStepEntersTheProgramsFolder) {
+    const CurrentDirectoryGuard keep;
+    const fs::path here = directory_.path() / "here";
+    writeRecorder(here / "sub");
+    writeRecorder(directory_.path() / "Wecker \xC3\xB6");
+    EnvironmentVariable path("PATH", (here / "sub").string() + ":/usr/bin:/bin");
+    struct Case {
+        std::string commandLine;
+        fs::path entered;
+    };
+    const Case cases[] = {
+        {"sub/record", here / "sub"},
+        {"\"" + directory_.path().string() + "/Wecker \xF6/record\"", directory_.path() / "Wecker \xC3\xB6"},
+        {"record", here},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        fs::current_path(here);
+        fs::remove(output());
+        ASSERT_TRUE(startProgram(c.commandLine + " ran", ShowProgram::normal, ProgramFolder::enter));
+        EXPECT_EQ(recorded(), std::vector<std::string>{"ran"});
+        EXPECT_EQ(fs::current_path(), c.entered);
     }
 }
 
