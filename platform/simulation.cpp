@@ -47,6 +47,7 @@ struct Simulation::Shared {
     std::function<void(WindowHandle, const std::string&)> dialogReadyReactor;
     std::set<std::uintptr_t> keysHeld;  // the keyboard's keys that are down
     int keysElsewhere = 0;              // presses that went to another program's window
+    KeyTime keyEvents = 0;              // key events so far: the time of each
     std::vector<std::string> dialogsShown;
     std::vector<ShownBox> boxes;
     std::vector<MessageBoxState*> openBoxes;
@@ -374,7 +375,10 @@ void deliverKey(Simulation::Shared& shared, std::uintptr_t virtualKey, KeyStroke
         return;
     }
     const detail::ModalWindow innermost = modals.back();
-    if (!takeKey(*guard, static_cast<std::uint32_t>(virtualKey), stroke) || stroke == KeyStroke::release) {
+    // Every key event of the simulated keyboard has a time of its own: its
+    // repeats are told as such.
+    if (!takeKey(*guard, static_cast<std::uint32_t>(virtualKey), stroke, ++shared.keyEvents) ||
+        stroke == KeyStroke::release) {
         return;
     }
     if (innermost.box) {

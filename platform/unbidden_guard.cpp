@@ -12,6 +12,7 @@ namespace {
 // keyboard was never seen to come up here, and counts again.
 void markKeysHeldNow(UnbiddenGuard& guard) {
     guard.keysNotTaken.clear();
+    guard.releasesSeen.clear();
     for (const std::uint32_t key : backend().keysHeldNow()) {
         guard.keysNotTaken.insert(key);
     }
@@ -27,10 +28,12 @@ void armGuard(UnbiddenGuard& guard) {
     if (!guard.active) {
         return;
     }
-    // The desktop's active window: one of the clock's own windows keeps its
-    // handle, another program's (or a dialog's) carries the foreign bit.
+    // The desktop's active window: one of the clock's own keeps its handle;
+    // another program's (or a dialog of the clock's) carries the foreign bit
+    // and has a place on the screen. A window manager may call a window of
+    // its own active when no program's is: that counts as none.
     const WindowHandle focused = backend().foreignActiveWindow();
-    guard.hasKeyboard = focused == noWindow || !(focused & foreignWindowBit);
+    guard.hasKeyboard = !(focused & foreignWindowBit) || !backend().foreignWindowRect(focused);
     markKeysHeldNow(guard);
 }
 
@@ -38,20 +41,42 @@ bool inputLocked(const UnbiddenGuard& guard) {
     return guard.active && clock().steadyMilliseconds() < guard.inputFrom;
 }
 
-bool pressWouldCount(const UnbiddenGuard& guard, std::uint32_t key, bool repeat) {
-    return !guard.active || (!repeat && !inputLocked(guard) && !guard.keysNotTaken.contains(key));
+namespace {
+
+// A press of the same time as the key's last release: the two are one
+// repeat of the window system.
+bool pairedWithRelease(const UnbiddenGuard& guard, std::uint32_t key, KeyTime pressTime) {
+    const auto release = guard.releasesSeen.find(key);
+    return release != guard.releasesSeen.end() && release->second == pressTime;
 }
 
-bool takeKey(UnbiddenGuard& guard, std::uint32_t key, KeyStroke stroke) {
+// Refused before, and not released since but by the release of a repeat.
+bool stillRefused(const UnbiddenGuard& guard, std::uint32_t key) {
+    return guard.keysNotTaken.contains(key) && !guard.releasesSeen.contains(key);
+}
+
+}  // namespace
+
+bool pressWouldCount(const UnbiddenGuard& guard, std::uint32_t key, bool repeat, KeyTime time) {
+    return !guard.active || (!repeat && !pairedWithRelease(guard, key, time) && !inputLocked(guard) &&
+                             !stillRefused(guard, key));
+}
+
+bool takeKey(UnbiddenGuard& guard, std::uint32_t key, KeyStroke stroke, KeyTime time) {
     if (!guard.active) {
         return true;
     }
     if (stroke == KeyStroke::release) {
-        // The release of a key the window did not take is not taken either
+        // Whether it was a real release shows at the next press. The
+        // release of a key the window did not take is not taken either
         // (Space clicks a focused button as it comes up).
-        return guard.keysNotTaken.erase(key) == 0;
+        guard.releasesSeen[key] = time;
+        return !guard.keysNotTaken.contains(key);
     }
-    if (pressWouldCount(guard, key, stroke == KeyStroke::repeat)) {
+    const bool counts = pressWouldCount(guard, key, stroke == KeyStroke::repeat, time);
+    guard.releasesSeen.erase(key);
+    if (counts) {
+        guard.keysNotTaken.erase(key);
         return true;
     }
     // Refused now, it stays refused while it is held: its repeats, and a

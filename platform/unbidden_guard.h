@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 
 namespace tickora::platform {
@@ -33,7 +34,16 @@ namespace tickora::platform {
 // How long the buttons of a window that came by itself stay quiet.
 inline constexpr std::int64_t unbiddenQuietMilliseconds = 1000;
 
+// A key going down, the window system repeating it while it is held (a
+// repeated press, or the release that comes paired with one), and the key
+// coming up.
 enum class KeyStroke { press, repeat, release };
+
+// The window system's time of a key event, in milliseconds. An X server
+// without "detectable" auto-repeat sends each repeat as a release and a
+// press of the same time; the toolkit tells them apart only when both have
+// arrived together, so the guard pairs them itself by their time.
+using KeyTime = std::uint64_t;
 
 struct UnbiddenGuard {
     bool active = false;           // the program opened the window by itself
@@ -41,6 +51,9 @@ struct UnbiddenGuard {
     bool inputAnnounced = false;   // the view has been told that they do
     bool hasKeyboard = true;       // the window has the keyboard focus
     std::set<std::uint32_t> keysNotTaken;  // down before, or refused: they count once released
+    // The last release of each key since its last press: a press of the
+    // same time is a repeat, a press of another time follows a real release.
+    std::map<std::uint32_t, KeyTime> releasesSeen;
 };
 
 // Called by the layer as the window is shown: the guard becomes active when
@@ -50,9 +63,9 @@ void armGuard(UnbiddenGuard& guard);
 bool inputLocked(const UnbiddenGuard& guard);
 // Whether a press of the key would count, without taking it: for the
 // toolkit's question before the press arrives (may a shortcut have it?).
-bool pressWouldCount(const UnbiddenGuard& guard, std::uint32_t key, bool repeat);
+bool pressWouldCount(const UnbiddenGuard& guard, std::uint32_t key, bool repeat, KeyTime time);
 // A key event reached the window: true when the window may act on it.
-bool takeKey(UnbiddenGuard& guard, std::uint32_t key, KeyStroke stroke);
+bool takeKey(UnbiddenGuard& guard, std::uint32_t key, KeyStroke stroke, KeyTime time);
 // The window got the keyboard (the person clicked it): the keys that are
 // down now went down for another window.
 void keyboardArrived(UnbiddenGuard& guard);

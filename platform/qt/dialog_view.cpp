@@ -285,7 +285,6 @@ void DialogWidget::build() {
         }
     }
     for (std::size_t index = 0; index < state_.controls.size(); ++index) {
-        widgets_[index]->setFocusPolicy(takesFocus(static_cast<int>(index)) ? Qt::ClickFocus : Qt::NoFocus);
         sync(static_cast<int>(index));
     }
     // Groups are drawn behind the controls they frame.
@@ -309,6 +308,10 @@ void DialogWidget::sync(int index) {
     const ControlState& control = state_.controls[static_cast<std::size_t>(index)];
     QWidget* widget = widgets_[static_cast<std::size_t>(index)];
     widget->setEnabled(control.enabled && !quietButton(index));
+    // A control enabled after the dialog opened (the Countdown From field
+    // once a countdown is chosen) takes a click as one enabled from the
+    // start does.
+    widget->setFocusPolicy(takesFocus(index) ? Qt::ClickFocus : Qt::NoFocus);
     switch (control.layout.kind) {
         case ControlKind::pushButton:
         case ControlKind::groupBox:

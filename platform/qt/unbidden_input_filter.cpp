@@ -28,13 +28,13 @@ bool UnbiddenInputFilter::eventFilter(QObject* watched, QEvent* event) {
             const KeyStroke stroke = event->type() == QEvent::KeyRelease ? KeyStroke::release
                                      : key->isAutoRepeat()              ? KeyStroke::repeat
                                                                         : KeyStroke::press;
-            return !takeKey(guard_, key->nativeScanCode(), stroke);
+            return !takeKey(guard_, key->nativeScanCode(), stroke, key->timestamp());
         }
         case QEvent::ShortcutOverride: {
             const auto* widget = qobject_cast<const QWidget*>(watched);
             const auto* key = static_cast<QKeyEvent*>(event);
             if (!widget || widget->window() != window_ ||
-                pressWouldCount(guard_, key->nativeScanCode(), key->isAutoRepeat())) {
+                pressWouldCount(guard_, key->nativeScanCode(), key->isAutoRepeat(), key->timestamp())) {
                 return false;
             }
             event->accept();  // the widget keeps the key: no shortcut has it

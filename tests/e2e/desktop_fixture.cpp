@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "e2e/desktop_fixture.h"
 
+#include "e2e/screenshot.h"
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -268,6 +271,19 @@ std::string DesktopFixture::programOutput() const {
         output += "--- error output of process " + std::to_string(process->pid()) + ":\n" + process->errorOutput();
     }
     return output;
+}
+
+std::optional<std::filesystem::path> DesktopFixture::saveScreenshot(const WindowPixels& pixels,
+                                                                    const std::string& name) const {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string fileName = std::string(test->test_suite_name()) + "-" + test->name() + "-" + name + ".png";
+    std::replace(fileName.begin(), fileName.end(), '/', '_');
+    const char* chosen = std::getenv("TICKORA_SCREENSHOTS");
+    const std::filesystem::path file = (chosen && *chosen ? std::filesystem::path(chosen) : logs_.path()) / fileName;
+    if (!savePng(pixels, file)) {
+        return std::nullopt;
+    }
+    return file;
 }
 
 std::string windowManagerName(const ::testing::TestParamInfo<WindowManager>& info) {

@@ -126,6 +126,12 @@ protected:
     // The error output of every program started so far, for failure messages.
     std::string programOutput() const;
 
+    // Writes the window's pixels as a PNG file named after the test and
+    // `name`, for a person to look at: into the folder TICKORA_SCREENSHOTS
+    // names when it is set, else into the test's own folder, which goes
+    // with the test. The file's path, or nothing when it was not written.
+    std::optional<std::filesystem::path> saveScreenshot(const WindowPixels& pixels, const std::string& name) const;
+
     const std::filesystem::path& home() const { return home_.path(); }
     DesktopProbe& probe() { return *probe_; }
     X11TestClient& client() { return *client_; }

@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Windows the clock opens by itself, on a real desktop under each window
+// manager: an alarm's note and a countdown's "finished" box. They come while
+// the person types into another program, or holds Return, and neither takes
+// those keys, nor the focus, nor closes before it has been seen; a click on
+// OK once its first second is over closes it.
+#include "e2e/clock_home.h"
+#include "e2e/desktop_fixture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+namespace tickora::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+enum class Arrival { alarmNote, countdownBox };
+
+struct ArrivalCase {
+    const char* name;
+    Arrival arrival;
+};
+
+void PrintTo(const ArrivalCase& row, std::ostream* out) { *out << row.name; }
+
+// The window manager calls the window active and the X server has its
+// keyboard focus there.
+bool hasFocus(DesktopProbe& probe, DesktopProbe::WindowId window) {
+    return probe.activeWindow() == window && probe.focusedTopLevel() == probe.topLevelOf(window);
+}
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+// The middle of OK's label when the button is drawn enabled: its dark
+// letters in the lower part of the window, below the icon and the text. A
+// disabled button draws them grey, and there is nothing.
+std::optional<Point> okLabel(const WindowPixels& pixels) {
+    constexpr int darkest = 96;  // every channel below this: black text, not grey
+    int left = pixels.width;
+    int right = -1;
+    int top = pixels.height;
+    int bottom = -1;
+    for (int y = pixels.height * 3 / 5; y < pixels.height; ++y) {
+        for (int x = 0; x < pixels.width; ++x) {
+            const Rgb colour = pixels.at(x, y);
+            if (colour.red < darkest && colour.green < darkest && colour.blue < darkest) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        return std::nullopt;
+    }
+    return Point{(left + right) / 2, (top + bottom) / 2};
+}
+
+class UnbiddenWindowTest : public DesktopCaseTest<ArrivalCase> {
+protected:
+    // OK once it is drawn enabled, a screenshot of the window then; nothing
+    // when it was not within a few seconds.
+    std::optional<Point> waitForOk(WindowId window) {
+        std::optional<WindowPixels> pixels;
+        std::optional<Point> ok;
+        eventually([&] {
+            pixels = probe().capture(window);
+            ok = pixels ? okLabel(*pixels) : std::nullopt;
+            return ok.has_value();
+        }, 5000ms);
+        if (pixels) {
+            std::cerr << "OK enabled: " << saveScreenshot(*pixels, "ok-enabled").value_or("") << "\n";
+        }
+        return ok;
+    }
+
+    // Starts the clock so that the window comes by itself a little later:
+    // the note of an alarm at 15:05, the clock started at 15:04:55; the box
+    // of Countdown 1, started from one minute in the Timers dialog by the
+    // keyboard. The clock's window, once it is ready.
+    std::optional<WindowId> startClockForArrival() {
+        if (row().arrival == Arrival::alarmNote) {
+            EXPECT_TRUE(writeConfiguration(home(), [](Settings&) {}, [](AlarmTable& table) {
+                AlarmEntry& alarm = table[2];
+                alarm.enabled = 1;
+                alarm.hour = 15;
+                alarm.minute = 5;
+                alarm.year = 1994;
+                alarm.month = 7;
+                alarm.day = 7;
+                std::strcpy(alarm.note, "Coffee with Anna");
+            }));
+            startClockAt("1994-07-07 15:04:55");
+        }
+        ChildProcess& clock = startClock();
+        const std::optional<WindowId> window = waitForClock(clock);
+        if (!window || row().arrival == Arrival::alarmNote) {
+            return window;
+        }
+        const std::optional<WindowId> dialog = openFromSystemMenu(*window, "t", "Timers");
+        if (!dialog) {
+            return std::nullopt;
+        }
+        // Stopwatch 1 has the focus: the arrows go to Countdown 1, which
+        // enables the "Countdown From" field (drawn white then). A click in
+        // the field, its text typed over, Alt+S starts the countdown, and
+        // Return is OK.
+        keys({"Down", "Down"});
+        const ScreenRect dialogRect = probe().screenRect(*dialog).value_or(ScreenRect{});
+        const int fieldX = dialogRect.width * countdownFromX / timersWidth;
+        const int fieldY = dialogRect.height * countdownFromY / timersHeight;
+        if (!eventually([&] {
+                const std::optional<WindowPixels> pixels = probe().capture(*dialog);
+                return pixels && pixels->at(fieldX, fieldY) == Rgb{255, 255, 255};
+            })) {
+            ADD_FAILURE() << "the Countdown From field was not enabled";
+            return std::nullopt;
+        }
+        clickAt(*dialog, fieldX, fieldY, 1);
+        keys({"ctrl+a"});
+        type("1");
+        // A button's letter clicks it a moment later (the button is seen
+        // pressed first): OK only once the countdown runs.
+        keys({"alt+s"});
+        if (!eventually([&] { return probe().title(*window).starts_with(" C1 00:0"); }, 3000ms)) {
+            ADD_FAILURE() << "the countdown did not start: " << probe().title(*window);
+            return std::nullopt;
+        }
+        keys({"Return"});
+        if (!eventually([&] { return !probe().viewable(*dialog); }, 2000ms)) {
+            ADD_FAILURE() << "the Timers dialog stayed";
+            return std::nullopt;
+        }
+        return window;
+    }
+
+    // The window that came, once it is on the screen and drawn; nothing
+    // when it did not come in time (the countdown takes its minute).
+    std::optional<WindowId> waitForArrival(WindowId clock) {
+        const bool note = row().arrival == Arrival::alarmNote;
+        const std::optional<WindowId> arrived =
+            waitForTitled(note ? "Alarm 3 - 15:05  (One Date)" : "Tickora", clock, note ? 10000ms : 70000ms);
+        if (!arrived || !eventually([&] { return drawn(*arrived); }, 2000ms)) {
+            return std::nullopt;
+        }
+        return arrived;
+    }
+
+    // Presses Return on whatever window has the focus every 250 ms, as a
+    // person typing into another program, on a thread of its own.
+    class ReturnTyper {
+    public:
+        ReturnTyper()
+            : thread_([this] {
+                  auto next = std::chrono::steady_clock::now();
+                  while (running_) {
+                      if (xdotool({"key", "Return"})) {
+                          ++sent_;
+                      }
+                      next += 250ms;
+                      std::this_thread::sleep_until(next);
+                  }
+              }) {}
+        ~ReturnTyper() { stop(); }
+        // Stops typing; the presses sent.
+        int stop() {
+            running_ = false;
+            if (thread_.joinable()) {
+                thread_.join();
+            }
+            return sent_;
+        }
+
+    private:
+        std::atomic<bool> running_{true};
+        std::atomic<int> sent_{0};
+        std::thread thread_;
+    };
+
+    // The Timers dialog's size, and a point in its "Countdown From" field
+    // right of any text, in dialog units.
+    static constexpr int timersWidth = 182;
+    static constexpr int timersHeight = 128;
+    static constexpr int countdownFromX = 175;
+    static constexpr int countdownFromY = 59;
+};
+
+// Another program has the focus and gets Return four times a second while
+// the window comes: every key reaches that program, the focus stays there,
+// the window stays up, its OK drawn disabled in its first second; then a
+// click on OK closes it.
+TEST_P(UnbiddenWindowTest, TypingIntoAnotherProgramNeitherReachesNorClosesIt) {
+    const WindowId other = otherWindow(100, 400, 400, 200);
+    client().countKeyPresses(other);
+    const std::optional<WindowId> clock = startClockForArrival();
+    ASSERT_TRUE(clock) << programOutput();
+    client().activate(other);
+    ASSERT_TRUE(eventually([&] { return hasFocus(probe(), other); }));
+
+    ReturnTyper typer;
+    const std::optional<WindowId> arrived = waitForArrival(*clock);
+    ASSERT_TRUE(arrived) << "nothing came\n" << programOutput();
+    const std::optional<WindowPixels> quiet = probe().capture(*arrived);
+    ASSERT_TRUE(quiet);
+    std::cerr << "in its first second: " << saveScreenshot(*quiet, "first-second").value_or("") << "\n";
+    EXPECT_FALSE(okLabel(*quiet)) << "OK is drawn enabled at once";
+    EXPECT_TRUE(throughout([&] { return probe().viewable(*arrived) && hasFocus(probe(), other); }, 5000ms))
+        << "shown " << probe().viewable(*arrived) << ", the active window " << probe().activeWindow().value_or(0)
+        << ", the other program's " << other;
+    const int sent = typer.stop();
+    EXPECT_GE(sent, 20);
+    EXPECT_TRUE(eventually([&] { return client().keyPressesReceived(other) == sent; }, 2000ms))
+        << "sent " << sent << ", the other program got " << client().keyPressesReceived(other);
+
+    const std::optional<Point> ok = waitForOk(*arrived);
+    ASSERT_TRUE(ok) << "OK was never drawn enabled";
+    ASSERT_TRUE(clickAt(*arrived, ok->x, ok->y, 1));
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(*arrived); }, 2000ms)) << programOutput();
+}
+
+// Return is held down as the window comes, into no window in particular:
+// the window takes the keyboard (nothing else had it), but neither the held
+// key nor its repeats close it, also after its first second; a new press
+// of Return then does.
+TEST_P(UnbiddenWindowTest, AReturnHeldAsItComesDoesNotCloseIt) {
+    const std::optional<WindowId> clock = startClockForArrival();
+    ASSERT_TRUE(clock) << programOutput();
+    xdotool({"mousemove", "600", "600"});  // the pointer over the bare desktop
+    // Down a moment before the window comes: the countdown in its last ten
+    // seconds, the clock running up to the alarm's minute.
+    ASSERT_TRUE(eventually([&] { return probe().title(*clock).starts_with(" C1 00:00:0") ||
+                                         row().arrival == Arrival::alarmNote; }, 70000ms));
+    ASSERT_TRUE(xdotool({"keydown", "Return"}));
+    struct Release {
+        ~Release() { xdotool({"keyup", "Return"}); }
+    } release;
+    const std::optional<WindowId> arrived = waitForArrival(*clock);
+    ASSERT_TRUE(arrived) << "nothing came\n" << programOutput();
+    EXPECT_TRUE(eventually([&] { return hasFocus(probe(), *arrived); }))
+        << "the active window is " << probe().activeWindow().value_or(0) << " ("
+        << probe().className(probe().activeWindow().value_or(0)) << " \"" << probe().title(probe().activeWindow().value_or(0))
+        << "\"), the clock's " << *clock << ", the focus on " << probe().focusedTopLevel().value_or(0);
+    EXPECT_TRUE(throughout([&] { return probe().viewable(*arrived); }, 3000ms)) << "a held Return closed it";
+    ASSERT_TRUE(xdotool({"keyup", "Return"}));
+    EXPECT_TRUE(throughout([&] { return probe().viewable(*arrived); }, 500ms)) << "the release closed it";
+    ASSERT_TRUE(waitForOk(*arrived));
+    keys({"Return"});
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(*arrived); }, 2000ms)) << programOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnbiddenWindowTest,
+                         ::testing::Combine(everyWindowManager,
+                                            ::testing::Values(ArrivalCase{"AlarmNote", Arrival::alarmNote},
+                                                              ArrivalCase{"CountdownBox", Arrival::countdownBox})),
+                         caseAndWindowManagerName<ArrivalCase>);
+
+}  // namespace
+}  // namespace tickora::test
