@@ -37,6 +37,8 @@ TEST_P(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
     EXPECT_EQ(probe().screenRect(*message).value_or(ScreenRect{}).left >= 20, true);
     const std::optional<WindowPixels> pixels = probe().capture(*message);
     ASSERT_TRUE(pixels);
+    // Its OK takes keys a second after it came by itself.
+    ASSERT_TRUE(waitForEnabledOk(*message));
     keys({"Return"});
     EXPECT_TRUE(eventually([&] { return !probe().viewable(*message); }, 2000ms));
     EXPECT_TRUE(clock.running());
@@ -88,7 +90,9 @@ TEST_P(AlarmsOnTheDesktopTest, AnAlarmSetByKeyboardGoesOff) {
     EXPECT_TRUE(eventually([&] { return !probe().viewable(*dialog); }, 2000ms)) << programOutput();
     const std::optional<WindowId> message = waitForTitled("Alarm 2 - 15:05  (One Date)", std::nullopt, 30000ms);
     ASSERT_TRUE(message) << programOutput();
+    ASSERT_TRUE(waitForEnabledOk(*message));
     keys({"Return"});
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(*message); }, 2000ms));
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, AlarmsOnTheDesktopTest, everyWindowManager, windowManagerName);
@@ -121,6 +125,7 @@ TEST_P(SummerTimeOnTheDesktopTest, AnAlarmInTheSkippedHourGoesOffAtThree) {
         << "the clock came up too late to see the change: " << probe().title(*window);
     const std::optional<WindowId> message = waitForTitled("Alarm 1 - 2:30  3-29-26", std::nullopt, 15000ms);
     ASSERT_TRUE(message) << "no alarm message\n" << programOutput();
+    ASSERT_TRUE(waitForEnabledOk(*message));
     keys({"Return"});
     EXPECT_TRUE(eventually([&] { return !probe().viewable(*message); }, 2000ms));
     // The caption catches up once the message is closed.

@@ -52,6 +52,29 @@ int WindowPixels::count(Rgb colour, int left, int top, int right, int bottom) co
     return found;
 }
 
+std::optional<ScreenPoint> WindowPixels::darkTextBelow(double fromTop) const {
+    constexpr int darkest = 96;  // every channel below this: black text, not grey
+    int left = width;
+    int right = -1;
+    int top = height;
+    int bottom = -1;
+    for (int y = static_cast<int>(height * fromTop); y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgb colour = at(x, y);
+            if (colour.red < darkest && colour.green < darkest && colour.blue < darkest) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        return std::nullopt;
+    }
+    return ScreenPoint{(left + right) / 2, (top + bottom) / 2};
+}
+
 DesktopProbe::DesktopProbe() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(ignoreErrors); }
 
 DesktopProbe::~DesktopProbe() {
@@ -134,6 +157,10 @@ std::optional<DesktopProbe::WindowId> DesktopProbe::focusedTopLevel() {
         return std::nullopt;
     }
     return topLevelOf(focus);
+}
+
+bool DesktopProbe::hasFocus(WindowId window) {
+    return activeWindow() == window && focusedTopLevel() == topLevelOf(window);
 }
 
 bool DesktopProbe::hasState(WindowId window, const char* state) {

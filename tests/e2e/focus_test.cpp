@@ -34,16 +34,10 @@ bool stackedAbove(DesktopProbe& probe, DesktopProbe::WindowId upper, DesktopProb
            stackingIndex(stacking, upper) > stackingIndex(stacking, lower);
 }
 
-// The window manager calls the window active and the X server has its
-// keyboard focus there.
-bool hasFocus(DesktopProbe& probe, DesktopProbe::WindowId window) {
-    return probe.activeWindow() == window && probe.focusedTopLevel() == probe.topLevelOf(window);
-}
-
 TEST_P(DesktopTest, AppearingDoesNotTakeTheFocusFromAnotherWindow) {
     const WindowId other = otherWindow(100, 100);
     client().activate(other);
-    ASSERT_TRUE(eventually([&] { return hasFocus(probe(), other); }));
+    ASSERT_TRUE(eventually([&] { return probe().hasFocus(other); }));
 
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
@@ -51,7 +45,7 @@ TEST_P(DesktopTest, AppearingDoesNotTakeTheFocusFromAnotherWindow) {
 
     // The first layout hides and shows the window again a moment after it
     // appears; the focus stays where it was through that as well.
-    EXPECT_TRUE(throughout([&] { return hasFocus(probe(), other); }, 1000ms))
+    EXPECT_TRUE(throughout([&] { return probe().hasFocus(other); }, 1000ms))
         << "the active window became " << probe().activeWindow().value_or(0) << "; the clock is " << *window;
 }
 
@@ -102,7 +96,7 @@ TEST_P(ActivationTest, OnlyAClickMakesTheClockTakeTheFocus) {
     std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
     client().activate(other);
-    ASSERT_TRUE(eventually([&] { return hasFocus(probe(), other); }));
+    ASSERT_TRUE(eventually([&] { return probe().hasFocus(other); }));
     std::this_thread::sleep_for(clickGuardTime);
     if (row().pointerOverClock) {
         const ScreenRect place = probe().screenRect(*window).value();
@@ -121,9 +115,9 @@ TEST_P(ActivationTest, OnlyAClickMakesTheClockTakeTheFocus) {
             // does here for a window of another program; for the clock it
             // offers the focus, and the clock declines.
             client().activate(second);
-            ASSERT_TRUE(eventually([&] { return hasFocus(probe(), second); }, 1000ms));
+            ASSERT_TRUE(eventually([&] { return probe().hasFocus(second); }, 1000ms));
             client().activate(other);
-            ASSERT_TRUE(eventually([&] { return hasFocus(probe(), other); }, 1000ms));
+            ASSERT_TRUE(eventually([&] { return probe().hasFocus(other); }, 1000ms));
             client().activate(*window);  // as a task switcher does
             break;
         case Activation::restoreFromIcon:
@@ -133,10 +127,10 @@ TEST_P(ActivationTest, OnlyAClickMakesTheClockTakeTheFocus) {
     }
 
     const WindowId expected = row().clockKeepsFocus ? *window : other;
-    EXPECT_TRUE(eventually([&] { return hasFocus(probe(), expected); }, 1000ms))
+    EXPECT_TRUE(eventually([&] { return probe().hasFocus(expected); }, 1000ms))
         << "the active window is " << probe().activeWindow().value_or(0) << ", the focus in "
         << probe().focusedTopLevel().value_or(0) << "; the clock is " << *window << ", the other window " << other;
-    EXPECT_TRUE(throughout([&] { return hasFocus(probe(), expected) && probe().viewable(*window); }, 1500ms))
+    EXPECT_TRUE(throughout([&] { return probe().hasFocus(expected) && probe().viewable(*window); }, 1500ms))
         << "the active window is " << probe().activeWindow().value_or(0) << ", the focus in "
         << probe().focusedTopLevel().value_or(0) << ", the clock " << (probe().viewable(*window) ? "" : "not ")
         << "shown; the clock is " << *window << ", the other window " << other;
@@ -179,12 +173,12 @@ TEST_P(DesktopTest, StaysInFrontOfAFocusedWindowPutOverItAndLeavesItTheFocus) {
     for (int round = 1; round <= 3; ++round) {
         for (const WindowId activated : {elsewhere, cover}) {
             client().activate(activated);
-            ASSERT_TRUE(eventually([&] { return hasFocus(probe(), activated); }, 1000ms))
+            ASSERT_TRUE(eventually([&] { return probe().hasFocus(activated); }, 1000ms))
                 << "the window manager did not activate " << activated << " in round " << round;
             EXPECT_TRUE(eventually([&] { return stackedAbove(probe(), *window, cover); }, 1000ms))
                 << "the clock stayed below the window over it in round " << round;
             EXPECT_TRUE(throughout(
-                [&] { return stackedAbove(probe(), *window, cover) && hasFocus(probe(), activated); }, 300ms))
+                [&] { return stackedAbove(probe(), *window, cover) && probe().hasFocus(activated); }, 300ms))
                 << "round " << round;
         }
     }
@@ -213,7 +207,7 @@ TEST_P(DesktopTest, AnotherProgramTakesTheClockOutOfTheFrontAndBack) {
         << "the clock is not in the above state again after " << displayOn;
     EXPECT_TRUE(eventually([&] { return stackedAbove(probe(), *window, cover); }, 1000ms))
         << "the clock did not come back in front";
-    EXPECT_TRUE(hasFocus(probe(), cover)) << "coming back in front took the focus";
+    EXPECT_TRUE(probe().hasFocus(cover)) << "coming back in front took the focus";
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -26,56 +25,12 @@ struct ArrivalCase {
 
 void PrintTo(const ArrivalCase& row, std::ostream* out) { *out << row.name; }
 
-// The window manager calls the window active and the X server has its
-// keyboard focus there.
-bool hasFocus(DesktopProbe& probe, DesktopProbe::WindowId window) {
-    return probe.activeWindow() == window && probe.focusedTopLevel() == probe.topLevelOf(window);
-}
-
-struct Point {
-    int x = 0;
-    int y = 0;
-};
-
-// The middle of OK's label when the button is drawn enabled: its dark
-// letters in the lower part of the window, below the icon and the text. A
-// disabled button draws them grey, and there is nothing.
-std::optional<Point> okLabel(const WindowPixels& pixels) {
-    constexpr int darkest = 96;  // every channel below this: black text, not grey
-    int left = pixels.width;
-    int right = -1;
-    int top = pixels.height;
-    int bottom = -1;
-    for (int y = pixels.height * 3 / 5; y < pixels.height; ++y) {
-        for (int x = 0; x < pixels.width; ++x) {
-            const Rgb colour = pixels.at(x, y);
-            if (colour.red < darkest && colour.green < darkest && colour.blue < darkest) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    if (right < 0) {
-        return std::nullopt;
-    }
-    return Point{(left + right) / 2, (top + bottom) / 2};
-}
-
 class UnbiddenWindowTest : public DesktopCaseTest<ArrivalCase> {
 protected:
-    // OK once it is drawn enabled, a screenshot of the window then; nothing
-    // when it was not within a few seconds.
-    std::optional<Point> waitForOk(WindowId window) {
-        std::optional<WindowPixels> pixels;
-        std::optional<Point> ok;
-        eventually([&] {
-            pixels = probe().capture(window);
-            ok = pixels ? okLabel(*pixels) : std::nullopt;
-            return ok.has_value();
-        }, 5000ms);
-        if (pixels) {
+    // OK once it is drawn enabled, and a screenshot of the window then.
+    std::optional<ScreenPoint> waitForOk(WindowId window) {
+        const std::optional<ScreenPoint> ok = waitForEnabledOk(window);
+        if (const std::optional<WindowPixels> pixels = probe().capture(window)) {
             std::cerr << "OK enabled: " << saveScreenshot(*pixels, "ok-enabled").value_or("") << "\n";
         }
         return ok;
@@ -104,38 +59,7 @@ protected:
         if (!window || row().arrival == Arrival::alarmNote) {
             return window;
         }
-        const std::optional<WindowId> dialog = openFromSystemMenu(*window, "t", "Timers");
-        if (!dialog) {
-            return std::nullopt;
-        }
-        // Stopwatch 1 has the focus: the arrows go to Countdown 1, which
-        // enables the "Countdown From" field (drawn white then). A click in
-        // the field, its text typed over, Alt+S starts the countdown, and
-        // Return is OK.
-        keys({"Down", "Down"});
-        const ScreenRect dialogRect = probe().screenRect(*dialog).value_or(ScreenRect{});
-        const int fieldX = dialogRect.width * countdownFromX / timersWidth;
-        const int fieldY = dialogRect.height * countdownFromY / timersHeight;
-        if (!eventually([&] {
-                const std::optional<WindowPixels> pixels = probe().capture(*dialog);
-                return pixels && pixels->at(fieldX, fieldY) == Rgb{255, 255, 255};
-            })) {
-            ADD_FAILURE() << "the Countdown From field was not enabled";
-            return std::nullopt;
-        }
-        clickAt(*dialog, fieldX, fieldY, 1);
-        keys({"ctrl+a"});
-        type("1");
-        // A button's letter clicks it a moment later (the button is seen
-        // pressed first): OK only once the countdown runs.
-        keys({"alt+s"});
-        if (!eventually([&] { return probe().title(*window).starts_with(" C1 00:0"); }, 3000ms)) {
-            ADD_FAILURE() << "the countdown did not start: " << probe().title(*window);
-            return std::nullopt;
-        }
-        keys({"Return"});
-        if (!eventually([&] { return !probe().viewable(*dialog); }, 2000ms)) {
-            ADD_FAILURE() << "the Timers dialog stayed";
+        if (!startCountdownByKeyboard(*window, "1")) {
             return std::nullopt;
         }
         return window;
@@ -183,13 +107,6 @@ protected:
         std::atomic<int> sent_{0};
         std::thread thread_;
     };
-
-    // The Timers dialog's size, and a point in its "Countdown From" field
-    // right of any text, in dialog units.
-    static constexpr int timersWidth = 182;
-    static constexpr int timersHeight = 128;
-    static constexpr int countdownFromX = 175;
-    static constexpr int countdownFromY = 59;
 };
 
 // Another program has the focus and gets Return four times a second while
@@ -202,7 +119,7 @@ TEST_P(UnbiddenWindowTest, TypingIntoAnotherProgramNeitherReachesNorClosesIt) {
     const std::optional<WindowId> clock = startClockForArrival();
     ASSERT_TRUE(clock) << programOutput();
     client().activate(other);
-    ASSERT_TRUE(eventually([&] { return hasFocus(probe(), other); }));
+    ASSERT_TRUE(eventually([&] { return probe().hasFocus(other); }));
 
     ReturnTyper typer;
     const std::optional<WindowId> arrived = waitForArrival(*clock);
@@ -210,8 +127,8 @@ TEST_P(UnbiddenWindowTest, TypingIntoAnotherProgramNeitherReachesNorClosesIt) {
     const std::optional<WindowPixels> quiet = probe().capture(*arrived);
     ASSERT_TRUE(quiet);
     std::cerr << "in its first second: " << saveScreenshot(*quiet, "first-second").value_or("") << "\n";
-    EXPECT_FALSE(okLabel(*quiet)) << "OK is drawn enabled at once";
-    EXPECT_TRUE(throughout([&] { return probe().viewable(*arrived) && hasFocus(probe(), other); }, 5000ms))
+    EXPECT_FALSE(enabledOk(*quiet)) << "OK is drawn enabled at once";
+    EXPECT_TRUE(throughout([&] { return probe().viewable(*arrived) && probe().hasFocus(other); }, 5000ms))
         << "shown " << probe().viewable(*arrived) << ", the active window " << probe().activeWindow().value_or(0)
         << ", the other program's " << other;
     const int sent = typer.stop();
@@ -219,7 +136,7 @@ TEST_P(UnbiddenWindowTest, TypingIntoAnotherProgramNeitherReachesNorClosesIt) {
     EXPECT_TRUE(eventually([&] { return client().keyPressesReceived(other) == sent; }, 2000ms))
         << "sent " << sent << ", the other program got " << client().keyPressesReceived(other);
 
-    const std::optional<Point> ok = waitForOk(*arrived);
+    const std::optional<ScreenPoint> ok = waitForOk(*arrived);
     ASSERT_TRUE(ok) << "OK was never drawn enabled";
     ASSERT_TRUE(clickAt(*arrived, ok->x, ok->y, 1));
     EXPECT_TRUE(eventually([&] { return !probe().viewable(*arrived); }, 2000ms)) << programOutput();
@@ -243,7 +160,7 @@ TEST_P(UnbiddenWindowTest, AReturnHeldAsItComesDoesNotCloseIt) {
     } release;
     const std::optional<WindowId> arrived = waitForArrival(*clock);
     ASSERT_TRUE(arrived) << "nothing came\n" << programOutput();
-    EXPECT_TRUE(eventually([&] { return hasFocus(probe(), *arrived); }))
+    EXPECT_TRUE(eventually([&] { return probe().hasFocus(*arrived); }))
         << "the active window is " << probe().activeWindow().value_or(0) << " ("
         << probe().className(probe().activeWindow().value_or(0)) << " \"" << probe().title(probe().activeWindow().value_or(0))
         << "\"), the clock's " << *clock << ", the focus on " << probe().focusedTopLevel().value_or(0);
