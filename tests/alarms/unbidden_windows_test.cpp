@@ -86,12 +86,13 @@ protected:
         return arrival_ == Arrival::alarmNote ? openDialog() != noWindow : simulation().topMessageBox() != nullptr;
     }
 
-    // A click on OK, where a person's mouse would press it.
+    // A click on OK, where a person's mouse would press it (on nothing when
+    // the window has gone).
     void clickOk() {
         if (arrival_ == Arrival::alarmNote) {
             simulation().act([] { clickDlgItem(openDialog(), IDOK); });
-        } else {
-            simulation().act([this] { pressMessageBoxButton(*simulation().topMessageBox(), IDOK); });
+        } else if (MessageBoxState* box = simulation().topMessageBox()) {
+            simulation().act([box] { pressMessageBoxButton(*box, IDOK); });
         }
     }
 
@@ -119,6 +120,9 @@ struct InputCase {
 const InputCase inputCases[] = {
     {"Return held from before, repeating past its first second", true,
      {{Step::repeatReturn}, {Step::wait, 600}, {Step::repeatReturn}, {Step::wait, 600}, {Step::repeatReturn}},
+     false},
+    {"Return held from before, repeating after its first second as presses the window system does not mark",
+     true, {{Step::wait, 1000}, {Step::pressReturn}, {Step::wait, 40}, {Step::pressReturn}},
      false},
     {"Return held from before, released and pressed anew after its first second", true,
      {{Step::repeatReturn}, {Step::wait, 1000}, {Step::releaseReturn}, {Step::typeReturn}},
