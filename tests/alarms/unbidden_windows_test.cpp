@@ -8,10 +8,10 @@
 #include "alarms/alarm_entry.h"
 #include "platform/dialog.h"
 #include "resources/dialog_templates.h"
+#include "support/alarm_records.h"
 #include "support/program_fixture.h"
 #include "timers/timers_fixture.h"
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -44,14 +44,7 @@ protected:
         std::int64_t notBefore = 0;
         if (arrival == Arrival::alarmNote) {
             writeConfiguration([](Settings&) {}, [](AlarmTable& table) {
-                AlarmEntry& alarm = table[2];
-                alarm.enabled = 1;
-                alarm.hour = 7;
-                alarm.minute = 5;
-                alarm.year = 1994;
-                alarm.month = 7;
-                alarm.day = 7;
-                std::strcpy(alarm.note, "Coffee");
+                setOneDateNote(table[2], 1994, 7, 7, 7, 5, "Coffee");
             });
             startAt("1994-07-07 07:04:58");
             notBefore = 1'900;
@@ -227,14 +220,8 @@ TEST_F(UnbiddenWindowsTest, ItComesByItselfAlsoAtTheStartAndAtARestore) {
          [this] {
              reactToDialogs({});
              writeConfiguration([](Settings&) {}, [](AlarmTable& table) {
-                 AlarmEntry& alarm = table[0];
-                 alarm.enabled = 1;
-                 alarm.hour = 7;
-                 alarm.minute = 5;
-                 alarm.year = 1994;
-                 alarm.month = 7;
-                 alarm.day = 7;
-                 alarm.remindOnStartup = 1;
+                 setOneDateNote(table[0], 1994, 7, 7, 7, 5, "Reminder");
+                 table[0].remindOnStartup = 1;
              });
              startAt("1994-07-07 06:00:00");
          }},

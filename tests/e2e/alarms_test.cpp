@@ -5,6 +5,7 @@
 // that then goes off; an alarm in the hour that summer time skips.
 #include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
+#include "support/alarm_records.h"
 #include "support/time_zone.h"
 
 #include <cstring>
@@ -20,14 +21,7 @@ class AlarmsOnTheDesktopTest : public DesktopTest {};
 
 TEST_P(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
     ASSERT_TRUE(writeConfiguration(home(), [](Settings&) {}, [](AlarmTable& table) {
-        AlarmEntry& alarm = table[2];
-        alarm.enabled = 1;
-        alarm.hour = 15;
-        alarm.minute = 5;
-        alarm.year = 1994;
-        alarm.month = 7;
-        alarm.day = 7;
-        std::strcpy(alarm.note, "Call <Anna> & $(say hi)");
+        setOneDateNote(table[2], 1994, 7, 7, 15, 5, "Call <Anna> & $(say hi)");
     }));
     startClockAt("1994-07-07 15:04:57");
     ChildProcess& clock = startClock();

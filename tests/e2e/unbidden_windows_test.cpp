@@ -6,9 +6,9 @@
 // OK once its first second is over closes it.
 #include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
+#include "support/alarm_records.h"
 
 #include <atomic>
-#include <cstring>
 #include <thread>
 
 namespace tickora::test {
@@ -43,14 +43,7 @@ protected:
     std::optional<WindowId> startClockForArrival() {
         if (row().arrival == Arrival::alarmNote) {
             EXPECT_TRUE(writeConfiguration(home(), [](Settings&) {}, [](AlarmTable& table) {
-                AlarmEntry& alarm = table[2];
-                alarm.enabled = 1;
-                alarm.hour = 15;
-                alarm.minute = 5;
-                alarm.year = 1994;
-                alarm.month = 7;
-                alarm.day = 7;
-                std::strcpy(alarm.note, "Coffee with Anna");
+                setOneDateNote(table[2], 1994, 7, 7, 15, 5, "Coffee with Anna");
             }));
             startClockAt("1994-07-07 15:04:55");
         }
