@@ -18,6 +18,18 @@ void markKeysHeldNow(UnbiddenGuard& guard) {
     }
 }
 
+// A press of the same time as the key's last release: the two are one
+// repeat of the window system.
+bool pairedWithRelease(const UnbiddenGuard& guard, std::uint32_t key, KeyTime pressTime) {
+    const auto release = guard.releasesSeen.find(key);
+    return release != guard.releasesSeen.end() && release->second == pressTime;
+}
+
+// Refused before, and not released since but by the release of a repeat.
+bool stillRefused(const UnbiddenGuard& guard, std::uint32_t key) {
+    return guard.keysNotTaken.contains(key) && !guard.releasesSeen.contains(key);
+}
+
 }  // namespace
 
 void armGuard(UnbiddenGuard& guard) {
@@ -40,22 +52,6 @@ void armGuard(UnbiddenGuard& guard) {
 bool inputLocked(const UnbiddenGuard& guard) {
     return guard.active && clock().steadyMilliseconds() < guard.inputFrom;
 }
-
-namespace {
-
-// A press of the same time as the key's last release: the two are one
-// repeat of the window system.
-bool pairedWithRelease(const UnbiddenGuard& guard, std::uint32_t key, KeyTime pressTime) {
-    const auto release = guard.releasesSeen.find(key);
-    return release != guard.releasesSeen.end() && release->second == pressTime;
-}
-
-// Refused before, and not released since but by the release of a repeat.
-bool stillRefused(const UnbiddenGuard& guard, std::uint32_t key) {
-    return guard.keysNotTaken.contains(key) && !guard.releasesSeen.contains(key);
-}
-
-}  // namespace
 
 bool pressWouldCount(const UnbiddenGuard& guard, std::uint32_t key, bool repeat, KeyTime time) {
     return !guard.active || (!repeat && !pairedWithRelease(guard, key, time) && !inputLocked(guard) &&
