@@ -163,6 +163,13 @@ bool DesktopProbe::hasFocus(WindowId window) {
     return activeWindow() == window && focusedTopLevel() == topLevelOf(window);
 }
 
+bool DesktopProbe::stackedAbove(WindowId upper, WindowId lower) {
+    const std::vector<WindowId> stacking = stackingBottomToTop();
+    const auto upperAt = std::find(stacking.begin(), stacking.end(), upper);
+    const auto lowerAt = std::find(stacking.begin(), stacking.end(), lower);
+    return upperAt != stacking.end() && lowerAt != stacking.end() && upperAt > lowerAt;
+}
+
 bool DesktopProbe::hasState(WindowId window, const char* state) {
     Atom type = None;
     int format = 0;

@@ -83,6 +83,9 @@ public:
     // The window manager calls the window active and the X server has its
     // keyboard focus there.
     bool hasFocus(WindowId window);
+    // True when `upper` is listed above `lower` in the window manager's
+    // stacking order.
+    bool stackedAbove(WindowId upper, WindowId lower);
     // True when the window's _NET_WM_STATE holds the named state
     // ("_NET_WM_STATE_ABOVE").
     bool hasState(WindowId window, const char* state);

@@ -23,17 +23,6 @@ constexpr auto clickGuardTime = 1200ms;
 constexpr long displayOff = 6000;
 constexpr long displayOn = 6001;
 
-std::size_t stackingIndex(const std::vector<DesktopProbe::WindowId>& stacking, DesktopProbe::WindowId window) {
-    return static_cast<std::size_t>(std::find(stacking.begin(), stacking.end(), window) - stacking.begin());
-}
-
-// True when `upper` is listed above `lower` in the window manager's stacking order.
-bool stackedAbove(DesktopProbe& probe, DesktopProbe::WindowId upper, DesktopProbe::WindowId lower) {
-    const std::vector<DesktopProbe::WindowId> stacking = probe.stackingBottomToTop();
-    return stackingIndex(stacking, upper) < stacking.size() &&
-           stackingIndex(stacking, upper) > stackingIndex(stacking, lower);
-}
-
 TEST_P(DesktopTest, AppearingDoesNotTakeTheFocusFromAnotherWindow) {
     const WindowId other = otherWindow(100, 100);
     client().activate(other);
@@ -175,10 +164,10 @@ TEST_P(DesktopTest, StaysInFrontOfAFocusedWindowPutOverItAndLeavesItTheFocus) {
             client().activate(activated);
             ASSERT_TRUE(eventually([&] { return probe().hasFocus(activated); }, 1000ms))
                 << "the window manager did not activate " << activated << " in round " << round;
-            EXPECT_TRUE(eventually([&] { return stackedAbove(probe(), *window, cover); }, 1000ms))
+            EXPECT_TRUE(eventually([&] { return probe().stackedAbove(*window, cover); }, 1000ms))
                 << "the clock stayed below the window over it in round " << round;
             EXPECT_TRUE(throughout(
-                [&] { return stackedAbove(probe(), *window, cover) && probe().hasFocus(activated); }, 300ms))
+                [&] { return probe().stackedAbove(*window, cover) && probe().hasFocus(activated); }, 300ms))
                 << "round " << round;
         }
     }
@@ -190,22 +179,22 @@ TEST_P(DesktopTest, AnotherProgramTakesTheClockOutOfTheFrontAndBack) {
     ASSERT_TRUE(window) << programOutput();
     const ScreenRect place = probe().screenRect(*window).value();
     const WindowId cover = otherWindow(place.left - 50, 0, 400, 200);
-    ASSERT_TRUE(eventually([&] { return stackedAbove(probe(), *window, cover); }, 1000ms));
+    ASSERT_TRUE(eventually([&] { return probe().stackedAbove(*window, cover); }, 1000ms));
 
     const std::string command(platform::x11::systemCommandAtomName);
     client().sendClientMessage(*window, command, displayOff);
     EXPECT_TRUE(eventually([&] { return !probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms))
         << "the clock is still in the above state after " << displayOff;
     client().activate(cover);
-    EXPECT_TRUE(eventually([&] { return stackedAbove(probe(), cover, *window); }, 1000ms))
+    EXPECT_TRUE(eventually([&] { return probe().stackedAbove(cover, *window); }, 1000ms))
         << "an activated window did not come over the clock";
-    EXPECT_TRUE(throughout([&] { return stackedAbove(probe(), cover, *window); }, 600ms))
+    EXPECT_TRUE(throughout([&] { return probe().stackedAbove(cover, *window); }, 600ms))
         << "the clock came back in front by itself";
 
     client().sendClientMessage(*window, command, displayOn);
     EXPECT_TRUE(eventually([&] { return probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms))
         << "the clock is not in the above state again after " << displayOn;
-    EXPECT_TRUE(eventually([&] { return stackedAbove(probe(), *window, cover); }, 1000ms))
+    EXPECT_TRUE(eventually([&] { return probe().stackedAbove(*window, cover); }, 1000ms))
         << "the clock did not come back in front";
     EXPECT_TRUE(probe().hasFocus(cover)) << "coming back in front took the focus";
 }

@@ -39,12 +39,19 @@ protected:
     // Starts the clock so that the window comes by itself a little later:
     // the note of an alarm at 15:05, the clock started at 15:04:55; the box
     // of Countdown 1, started from one minute in the Timers dialog by the
-    // keyboard. The clock's window, once it is ready.
-    std::optional<WindowId> startClockForArrival() {
-        if (row().arrival == Arrival::alarmNote) {
-            EXPECT_TRUE(writeConfiguration(home(), [](Settings&) {}, [](AlarmTable& table) {
-                setOneDateNote(table[2], 1994, 7, 7, 15, 5, "Coffee with Anna");
+    // keyboard. The clock stays in front of other windows, or not. The
+    // clock's window, once it is ready.
+    enum class ClockInFront { yes, no };
+    std::optional<WindowId> startClockForArrival(ClockInFront inFront = ClockInFront::yes) {
+        const bool note = row().arrival == Arrival::alarmNote;
+        EXPECT_TRUE(writeConfiguration(
+            home(), [&](Settings& settings) { settings.stayInFront = inFront == ClockInFront::yes ? 1 : 0; },
+            [&](AlarmTable& table) {
+                if (note) {
+                    setOneDateNote(table[2], 1994, 7, 7, 15, 5, "Coffee with Anna");
+                }
             }));
+        if (note) {
             startClockAt("1994-07-07 15:04:55");
         }
         ChildProcess& clock = startClock();
@@ -104,12 +111,13 @@ protected:
 
 // Another program has the focus and gets Return four times a second while
 // the window comes: every key reaches that program, the focus stays there,
-// the window stays up, its OK drawn disabled in its first second; then a
-// click on OK closes it.
+// the window stays up, in front of that program's (though the clock itself
+// does not stay in front) and asking for attention, its OK drawn disabled in
+// its first second; then a click on OK closes it.
 TEST_P(UnbiddenWindowTest, TypingIntoAnotherProgramNeitherReachesNorClosesIt) {
-    const WindowId other = otherWindow(100, 400, 400, 200);
+    const WindowId other = otherWindow(0, 0, 600, 400);  // where the note comes, not over the clock
     client().countKeyPresses(other);
-    const std::optional<WindowId> clock = startClockForArrival();
+    const std::optional<WindowId> clock = startClockForArrival(ClockInFront::no);
     ASSERT_TRUE(clock) << programOutput();
     client().activate(other);
     ASSERT_TRUE(eventually([&] { return probe().hasFocus(other); }));
@@ -121,6 +129,9 @@ TEST_P(UnbiddenWindowTest, TypingIntoAnotherProgramNeitherReachesNorClosesIt) {
     ASSERT_TRUE(quiet);
     std::cerr << "in its first second: " << saveScreenshot(*quiet, "first-second").value_or("") << "\n";
     EXPECT_FALSE(enabledOk(*quiet)) << "OK is drawn enabled at once";
+    EXPECT_TRUE(eventually([&] { return probe().stackedAbove(*arrived, other); }, 2000ms)) << "not in front";
+    EXPECT_TRUE(eventually([&] { return probe().hasState(*arrived, "_NET_WM_STATE_DEMANDS_ATTENTION"); }, 2000ms))
+        << "it does not ask for attention";
     EXPECT_TRUE(throughout([&] { return probe().viewable(*arrived) && probe().hasFocus(other); }, 5000ms))
         << "shown " << probe().viewable(*arrived) << ", the active window " << probe().activeWindow().value_or(0)
         << ", the other program's " << other;
