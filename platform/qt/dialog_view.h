@@ -67,6 +67,7 @@ private:
     void arrowInGroup(int index, bool backwards);
     int controlAfter(int index) const;
     void mnemonicMovesOn(int index);
+    bool pressEnterOrEscape(int qtKey);
 
     WindowHandle dialog_;
     DialogState& state_;

@@ -86,7 +86,10 @@ TEST_P(AlarmsOnTheDesktopTest, AnAlarmSetByKeyboardGoesOff) {
     ASSERT_TRUE(message) << programOutput();
     ASSERT_TRUE(waitForEnabledOk(*message));
     keys({"Return"});
-    EXPECT_TRUE(eventually([&] { return !probe().viewable(*message); }, 2000ms));
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(*message); }, 2000ms))
+        << "the active window is " << probe().activeWindow().value_or(0) << ", the focus on "
+        << probe().focusedTopLevel().value_or(0) << ", the message " << *message << " in "
+        << probe().topLevelOf(*message) << ", the clock " << *window;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, AlarmsOnTheDesktopTest, everyWindowManager, windowManagerName);

@@ -54,14 +54,19 @@ int WindowPixels::count(Rgb colour, int left, int top, int right, int bottom) co
 
 std::optional<ScreenPoint> WindowPixels::darkTextBelow(double fromTop) const {
     constexpr int darkest = 96;  // every channel below this: black text, not grey
+    // Text covers a little of the part; a window not drawn yet is dark all over.
+    constexpr int mostTextPercent = 10;
+    const int first = static_cast<int>(height * fromTop);
     int left = width;
     int right = -1;
     int top = height;
     int bottom = -1;
-    for (int y = static_cast<int>(height * fromTop); y < height; ++y) {
+    int dark = 0;
+    for (int y = first; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const Rgb colour = at(x, y);
             if (colour.red < darkest && colour.green < darkest && colour.blue < darkest) {
+                ++dark;
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
@@ -69,7 +74,7 @@ std::optional<ScreenPoint> WindowPixels::darkTextBelow(double fromTop) const {
             }
         }
     }
-    if (right < 0) {
+    if (dark == 0 || dark * 100 > (height - first) * width * mostTextPercent) {
         return std::nullopt;
     }
     return ScreenPoint{(left + right) / 2, (top + bottom) / 2};

@@ -49,7 +49,8 @@ struct WindowPixels {
     // The middle of the dark pixels (black text) in the lower part of the
     // window, from `fromTop` (a fraction of the height) down: where an
     // enabled button's label is below a dialog's icon and text. Nothing when
-    // there are none, as while the button is drawn disabled (grey).
+    // there are none, as while the button is drawn disabled (grey), or when
+    // the part is dark all over, as a window not drawn yet is.
     std::optional<ScreenPoint> darkTextBelow(double fromTop) const;
 };
 
