@@ -300,7 +300,6 @@ void DialogWidget::build() {
             }
         }
     });
-    installEventFilter(this);
     built_ = true;
 }
 
@@ -474,10 +473,17 @@ void DialogWidget::focusIndex(int index, Qt::FocusReason reason) {
     widgets_[static_cast<std::size_t>(index)]->setFocus(reason);
 }
 
-// Enter presses the focused push button or else the default one, Escape is
-// Cancel; false for any other key.
-bool DialogWidget::pressEnterOrEscape(int qtKey) {
-    switch (qtKey) {
+bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const int index = indexOf(watched);
+    if (index < 0) {
+        return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    const ControlKind kind = state_.controls[static_cast<std::size_t>(index)].layout.kind;
+    switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             act([this] { pressDialogKey(dialog_, VK_RETURN); });
@@ -485,30 +491,6 @@ bool DialogWidget::pressEnterOrEscape(int qtKey) {
         case Qt::Key_Escape:
             act([this] { pressDialogKey(dialog_, VK_ESCAPE); });
             return true;
-        default:
-            return false;
-    }
-}
-
-bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) {
-        return false;
-    }
-    auto* key = static_cast<QKeyEvent*>(event);
-    const int index = indexOf(watched);
-    // Enter and Escape also reach the dialog itself when no control has the
-    // focus (the note's only button was disabled when it came).
-    if (index < 0 && watched != this) {
-        return false;
-    }
-    if (pressEnterOrEscape(key->key())) {
-        return true;
-    }
-    if (index < 0) {
-        return false;
-    }
-    const ControlKind kind = state_.controls[static_cast<std::size_t>(index)].layout.kind;
-    switch (key->key()) {
         case Qt::Key_Tab:
         case Qt::Key_Backtab:
             tabFrom(index, key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));

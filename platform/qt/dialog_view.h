@@ -67,7 +67,6 @@ private:
     void arrowInGroup(int index, bool backwards);
     int controlAfter(int index) const;
     void mnemonicMovesOn(int index);
-    bool pressEnterOrEscape(int qtKey);
 
     WindowHandle dialog_;
     DialogState& state_;

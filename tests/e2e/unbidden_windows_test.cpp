@@ -113,7 +113,8 @@ protected:
 // the window comes: every key reaches that program, the focus stays there,
 // the window stays up, in front of that program's (though the clock itself
 // does not stay in front) and asking for attention, its OK drawn disabled in
-// its first second; then a click on OK closes it.
+// its first second. A click on it (beside its OK) gives it the keyboard, and
+// Return then closes it.
 TEST_P(UnbiddenWindowTest, TypingIntoAnotherProgramNeitherReachesNorClosesIt) {
     const WindowId other = otherWindow(0, 0, 600, 400);  // where the note comes, not over the clock
     client().countKeyPresses(other);
@@ -140,16 +141,18 @@ TEST_P(UnbiddenWindowTest, TypingIntoAnotherProgramNeitherReachesNorClosesIt) {
     EXPECT_TRUE(eventually([&] { return client().keyPressesReceived(other) == sent; }, 2000ms))
         << "sent " << sent << ", the other program got " << client().keyPressesReceived(other);
 
-    const std::optional<ScreenPoint> ok = waitForOk(*arrived);
-    ASSERT_TRUE(ok) << "OK was never drawn enabled";
-    ASSERT_TRUE(clickAt(*arrived, ok->x, ok->y, 1));
+    ASSERT_TRUE(waitForOk(*arrived)) << "OK was never drawn enabled";
+    ASSERT_TRUE(clickAt(*arrived, 4, 4, 1));  // the top left corner, where nothing is
+    ASSERT_TRUE(eventually([&] { return probe().hasFocus(*arrived); }))
+        << "a click did not give it the keyboard; the active window is " << probe().activeWindow().value_or(0);
+    keys({"Return"});
     EXPECT_TRUE(eventually([&] { return !probe().viewable(*arrived); }, 2000ms)) << programOutput();
 }
 
 // Return is held down as the window comes, into no window in particular:
 // the window takes the keyboard (nothing else had it), but neither the held
-// key nor its repeats close it, also after its first second; a new press
-// of Return then does.
+// key nor its repeats close it, also after its first second, nor its
+// release; a click on OK then does.
 TEST_P(UnbiddenWindowTest, AReturnHeldAsItComesDoesNotCloseIt) {
     const std::optional<WindowId> clock = startClockForArrival();
     ASSERT_TRUE(clock) << programOutput();
@@ -171,8 +174,9 @@ TEST_P(UnbiddenWindowTest, AReturnHeldAsItComesDoesNotCloseIt) {
     EXPECT_TRUE(throughout([&] { return probe().viewable(*arrived); }, 3000ms)) << "a held Return closed it";
     ASSERT_TRUE(xdotool({"keyup", "Return"}));
     EXPECT_TRUE(throughout([&] { return probe().viewable(*arrived); }, 500ms)) << "the release closed it";
-    ASSERT_TRUE(waitForOk(*arrived));
-    keys({"Return"});
+    const std::optional<ScreenPoint> ok = waitForOk(*arrived);
+    ASSERT_TRUE(ok) << "OK was never drawn enabled";
+    ASSERT_TRUE(clickAt(*arrived, ok->x, ok->y, 1));
     EXPECT_TRUE(eventually([&] { return !probe().viewable(*arrived); }, 2000ms)) << programOutput();
 }
 
