@@ -8,6 +8,7 @@
 #include "platform/constants.h"
 #include "platform/dialog.h"
 #include "platform/types.h"
+#include "platform/unbidden_guard.h"
 #include "platform/window.h"
 
 #include <cstdint>
@@ -70,6 +71,7 @@ struct MessageBoxState {
     std::uint32_t flags = 0;
     std::string icon;   // an icon resource shown instead of the flags' icon
     int result = 0;     // the button chosen; 0 while open
+    UnbiddenGuard guard;  // armed as it opens
 };
 
 // One control of an open dialog as the layer holds it; the view shows it.
@@ -97,6 +99,7 @@ struct DialogState {
     DialogProcedure procedure = nullptr;
     bool ended = false;
     int result = 0;
+    UnbiddenGuard guard;  // armed as it is shown
 };
 
 // Whether the keyboard focus may rest on a control: an enabled one that is
@@ -125,6 +128,9 @@ public:
     virtual void sizeChanged() = 0;
     virtual void captionChanged() = 0;
     virtual void positionChanged() = 0;
+    // Its buttons take keys and clicks from now on: as it is shown, or a
+    // second later when the program opened it by itself (unbidden_guard.h).
+    virtual void inputAllowed() = 0;
 };
 
 class Backend {
@@ -149,6 +155,12 @@ public:
 
     virtual void openMessageBox(MessageBoxState& box) = 0;
     virtual void closeMessageBox(MessageBoxState& box) = 0;
+    // The box's buttons take keys and clicks from now on, as a dialog's do
+    // (DialogView::inputAllowed).
+    virtual void messageBoxInputAllowed(MessageBoxState& box) = 0;
+    // The keys of the keyboard that are down now, in the backend's own
+    // numbers (unbidden_guard.h).
+    virtual std::vector<std::uint32_t> keysHeldNow() = 0;
     virtual std::unique_ptr<DialogView> createDialogView(WindowHandle dialog, DialogState& state) = 0;
     virtual void openMenu(MenuState& menu, Point at) = 0;
     virtual void closeMenu(MenuState& menu) = 0;
@@ -183,6 +195,8 @@ void closeMenu(MenuState& menu);
 // A key pressed while a menu is open; F1 asks the owner for help on the
 // highlighted item, Enter chooses it, Escape closes the menu.
 void pressMenuKey(MenuState& menu, std::uintptr_t virtualKey);
+// A button of the box pressed by the person; refused while the box's
+// buttons do not take input (unbidden_guard.h).
 void pressMessageBoxButton(MessageBoxState& box, int button);
 // The window was moved by someone else (the window manager, another
 // program, the person dragging it); the echo of our own move is ignored.

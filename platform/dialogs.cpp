@@ -188,7 +188,7 @@ int dialogBox(std::string_view templateName, WindowHandle owner, DialogProcedure
     if (detail::WindowRecord* ownerRecord = findWindowRecord(owner)) {
         ++ownerRecord->disabledBy;
     }
-    state().openDialogs.push_back(handle);
+    state().openModals.push_back(detail::ModalWindow{handle, nullptr});
 
     // The procedure fills the controls first; the person sees the result.
     if (sendMessage(handle, WM_INITDIALOG, 0, 0) != 0 && dialogState(handle) && dialogState(handle)->focus < 0) {
@@ -201,7 +201,9 @@ int dialogBox(std::string_view templateName, WindowHandle owner, DialogProcedure
         }
     }
     if (DialogView* view = dialogView(handle); view && !dialogState(handle)->ended) {
+        armGuard(dialogState(handle)->guard);
         view->show();
+        detail::announceInput();
     }
     while (dialogState(handle) && !dialogState(handle)->ended) {
         if (!detail::pumpOnce()) {
@@ -212,7 +214,7 @@ int dialogBox(std::string_view templateName, WindowHandle owner, DialogProcedure
         }
     }
     const int result = dialogState(handle) ? dialogState(handle)->result : 0;
-    std::erase(state().openDialogs, handle);
+    std::erase_if(state().openModals, [handle](const detail::ModalWindow& modal) { return modal.dialog == handle; });
     if (DialogView* view = dialogView(handle)) {
         view->hide();
     }
@@ -239,7 +241,15 @@ std::string dialogTemplateName(WindowHandle dialog) {
     return state ? state->name : std::string();
 }
 
-WindowHandle openDialog() { return state().openDialogs.empty() ? noWindow : state().openDialogs.back(); }
+WindowHandle openDialog() {
+    const auto& modals = state().openModals;
+    for (auto modal = modals.rbegin(); modal != modals.rend(); ++modal) {
+        if (modal->dialog != noWindow) {
+            return modal->dialog;
+        }
+    }
+    return noWindow;
+}
 
 void setDlgItemText(WindowHandle dialog, int id, std::string_view ansiText) {
     int index = -1;
@@ -457,7 +467,7 @@ Rect dialogSize(WindowHandle dialog) {
 void clickDlgItem(WindowHandle dialog, int id) {
     int index = -1;
     ControlState* target = inputControl(dialog, id, &index);
-    if (!target || !target->enabled || !isButton(*target)) {
+    if (!target || !target->enabled || !isButton(*target) || inputLocked(dialogState(dialog)->guard)) {
         return;
     }
     if (target->layout.style & controlStyle::automatic) {
@@ -546,7 +556,7 @@ void focusDlgItem(WindowHandle dialog, int id) {
 
 void pressDialogKey(WindowHandle dialog, std::uintptr_t virtualKey) {
     DialogState* state = dialogState(dialog);
-    if (!state || !isWindowEnabled(dialog)) {
+    if (!state || !isWindowEnabled(dialog) || inputLocked(state->guard)) {
         return;
     }
     if (virtualKey == VK_ESCAPE) {
@@ -576,3 +586,37 @@ void pressDialogKey(WindowHandle dialog, std::uintptr_t virtualKey) {
 }
 
 }  // namespace tickora::platform
+
+namespace tickora::platform::detail {
+
+UnbiddenGuard* guardOf(const ModalWindow& modal) {
+    if (modal.box) {
+        return &modal.box->guard;
+    }
+    DialogState* dialog = dialogState(modal.dialog);
+    return dialog ? &dialog->guard : nullptr;
+}
+
+bool announceInput() {
+    bool told = false;
+    // By index: a view told may run a nested modal loop (a test's reaction
+    // pressing a button that opens a box), which adds to the list and takes
+    // away again before it returns.
+    for (std::size_t index = 0; index < state().openModals.size(); ++index) {
+        const ModalWindow modal = state().openModals[index];
+        UnbiddenGuard* guard = guardOf(modal);
+        if (!guard || guard->inputAnnounced || inputLocked(*guard)) {
+            continue;
+        }
+        guard->inputAnnounced = true;
+        told = true;
+        if (modal.box) {
+            backend().messageBoxInputAllowed(*modal.box);
+        } else if (DialogView* view = dialogView(modal.dialog)) {
+            view->inputAllowed();
+        }
+    }
+    return told;
+}
+
+}  // namespace tickora::platform::detail

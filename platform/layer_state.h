@@ -47,6 +47,12 @@ struct TimerRecord {
     std::uint64_t sequence = 0; // creation order, to order timers due together
 };
 
+// An open modal dialog or message box.
+struct ModalWindow {
+    WindowHandle dialog = noWindow;  // a dialog
+    MessageBoxState* box = nullptr;  // or a message box
+};
+
 struct MenuRecord {
     std::vector<MenuItem> items;
 };
@@ -66,9 +72,8 @@ struct LayerState {
     bool timersRefused = false;  // simulation: every setTimer fails
     std::set<std::uintptr_t> keysHeld;  // keys reported down by the views
     MenuState* openMenu = nullptr;      // the popup menu being tracked
-    std::vector<WindowHandle> openDialogs;    // modal dialogs up, innermost last
+    std::vector<ModalWindow> openModals;      // modal dialogs and message boxes up, innermost last
     std::map<std::string, DialogTemplate> dialogTemplates;  // by lower-case name
-    std::vector<MessageBoxState*> openBoxes;  // message boxes up, innermost last
     bool endingSession = false;         // the session's end has begun: no box may hold it up
 
     // Posted messages: the one part any thread may touch.
@@ -90,9 +95,21 @@ std::string lowerCase(std::string_view text);
 // until the person chooses an item or closes it.
 void trackSystemMenu(WindowHandle window, Point at);
 
-// The next message without waiting, and the deadline of the next timer.
+// The next message without waiting, and the deadline of the next timer or
+// of the next modal window whose buttons are to take input.
 bool peekNext(Message& message);
 std::optional<std::int64_t> nextDeadline();
+
+// The guard of an open dialog or box; nothing for a dialog that is gone.
+UnbiddenGuard* guardOf(const ModalWindow& modal);
+// Tells the views of the open dialogs and boxes whose buttons take input
+// from now on (once each); true when it told any, which may have answered
+// a box or ended a dialog meanwhile (a test's reaction).
+bool announceInput();
+// The answer of a box closed without a button (from its title bar, or by
+// the end of the session): OK when it has nothing else, else its last
+// button.
+int closingAnswer(std::uint32_t flags);
 
 // Takes one message and dispatches it, or waits once. False when the quit
 // message was taken (it is posted again for the outer loop).

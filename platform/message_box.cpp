@@ -12,17 +12,14 @@ int messageBox(WindowHandle owner, std::string_view ansiText, std::string_view a
 
 namespace {
 
-// The answer of a box closed without a button: OK when it has nothing else,
-// otherwise its last button (Cancel, or No for a question), as closing it
-// from its title bar gives.
-int closingAnswer(std::uint32_t flags) {
-    switch (flags & 0x000F) {
-        case MB_OK:
-            return IDOK;
-        case MB_YESNO:
-            return IDNO;
-        default:
-            return IDCANCEL;
+using detail::closingAnswer;
+
+// Closes the box with the answer, whatever its guard says: the person's
+// presses go through pressMessageBoxButton.
+void answerMessageBox(MessageBoxState& box, int button) {
+    if (box.result == 0 && button != 0) {
+        box.result = button;
+        backend().wake();
     }
 }
 
@@ -42,8 +39,10 @@ int messageBoxWithIcon(WindowHandle owner, std::string_view ansiText, std::strin
     if (detail::WindowRecord* record = detail::findWindowRecord(owner)) {
         ++record->disabledBy;
     }
-    state().openBoxes.push_back(&box);
+    state().openModals.push_back(detail::ModalWindow{noWindow, &box});
+    armGuard(box.guard);
     backend().openMessageBox(box);
+    detail::announceInput();
     // The box is modal: its own loop runs until a button is pressed, and the
     // program's timers keep firing meanwhile.
     while (box.result == 0) {
@@ -52,7 +51,7 @@ int messageBoxWithIcon(WindowHandle owner, std::string_view ansiText, std::strin
             break;
         }
     }
-    std::erase(state().openBoxes, &box);
+    std::erase_if(state().openModals, [&box](const detail::ModalWindow& modal) { return modal.box == &box; });
     backend().closeMessageBox(box);
     if (detail::WindowRecord* record = detail::findWindowRecord(owner)) {
         --record->disabledBy;  // the owner may be gone by now (the session ended)
@@ -61,9 +60,8 @@ int messageBoxWithIcon(WindowHandle owner, std::string_view ansiText, std::strin
 }
 
 void pressMessageBoxButton(MessageBoxState& box, int button) {
-    if (box.result == 0 && button != 0) {
-        box.result = button;
-        backend().wake();
+    if (!inputLocked(box.guard)) {
+        answerMessageBox(box, button);
     }
 }
 
@@ -121,8 +119,10 @@ void reportEndSession() {
     if (MenuState* menu = state().openMenu) {
         closeMenu(*menu);
     }
-    for (MessageBoxState* box : state().openBoxes) {
-        pressMessageBoxButton(*box, closingAnswer(box->flags));
+    for (const detail::ModalWindow& modal : state().openModals) {
+        if (modal.box) {
+            answerMessageBox(*modal.box, closingAnswer(modal.box->flags));
+        }
     }
     std::vector<WindowHandle> windows;
     for (const auto& [handle, record] : state().windows) {
@@ -141,3 +141,20 @@ void reportEndSession() {
 }
 
 }  // namespace tickora::platform
+
+namespace tickora::platform::detail {
+
+// OK when the box has nothing else, otherwise its last button (Cancel, or
+// No for a question), as closing it from its title bar gives.
+int closingAnswer(std::uint32_t flags) {
+    switch (flags & 0x000F) {
+        case MB_OK:
+            return IDOK;
+        case MB_YESNO:
+            return IDNO;
+        default:
+            return IDCANCEL;
+    }
+}
+
+}  // namespace tickora::platform::detail

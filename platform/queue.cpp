@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The message queue, window timers and the message loop.
+#include "platform/initiative.h"
 #include "platform/layer_state.h"
 #include "platform/sound/sound_wait.h"
 #include "platform/time/clock.h"
@@ -35,8 +36,7 @@ void resetState() {
     layer.timersRefused = false;
     layer.keysHeld.clear();
     layer.openMenu = nullptr;
-    layer.openBoxes.clear();
-    layer.openDialogs.clear();
+    layer.openModals.clear();
     layer.endingSession = false;
     std::lock_guard lock(layer.postedMutex);
     layer.posted.clear();
@@ -123,7 +123,13 @@ bool peekNext(Message& message) {
 
 std::optional<std::int64_t> nextDeadline() {
     const TimerRecord* timer = earliestTimer();
-    return timer ? std::optional<std::int64_t>(timer->due) : std::nullopt;
+    std::optional<std::int64_t> deadline = timer ? std::optional<std::int64_t>(timer->due) : std::nullopt;
+    for (const ModalWindow& modal : state().openModals) {
+        if (const UnbiddenGuard* guard = guardOf(modal); guard && !guard->inputAnnounced) {
+            deadline = std::min(deadline.value_or(guard->inputFrom), guard->inputFrom);
+        }
+    }
+    return deadline;
 }
 
 WindowRecord* findWindowRecord(WindowHandle window) {
@@ -132,6 +138,9 @@ WindowRecord* findWindowRecord(WindowHandle window) {
 }
 
 bool pumpOnce() {
+    if (announceInput()) {
+        return true;  // the modal loop looks again whether it is done
+    }
     Message message;
     if (peekNext(message)) {
         if (message.message == WM_QUIT) {
@@ -142,6 +151,8 @@ bool pumpOnce() {
         dispatchMessage(message);
         return true;
     }
+    // What the views hand on while the loop waits is what the person did.
+    const InitiativeScope personsDoing(Initiative::person);
     backend().wait(nextDeadline());
     return true;
 }
@@ -257,6 +268,9 @@ LResult dispatchMessage(const Message& message) {
             return 0;
         }
     }
+    // The tick is the program's own doing; everything else the person's
+    // (platform/initiative.h).
+    const InitiativeScope initiative(message.message == WM_TIMER ? Initiative::program : Initiative::person);
     return sendMessage(message.window, message.message, message.wParam, message.lParam);
 }
 

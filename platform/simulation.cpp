@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace tickora::platform {
@@ -42,6 +43,11 @@ struct Simulation::Shared {
     std::function<void(MessageBoxState&)> boxReactor;
     std::function<void(MenuState&)> menuReactor;
     std::function<void(WindowHandle, const std::string&)> dialogReactor;
+    std::function<void(MessageBoxState&)> boxReadyReactor;
+    std::function<void(WindowHandle, const std::string&)> dialogReadyReactor;
+    std::set<std::uintptr_t> keysHeld;  // the keyboard's keys that are down
+    int keysElsewhere = 0;              // presses that went to another program's window
+    KeyTime keyEvents = 0;              // key events so far: the time of each
     std::vector<std::string> dialogsShown;
     std::vector<ShownBox> boxes;
     std::vector<MessageBoxState*> openBoxes;
@@ -163,6 +169,7 @@ public:
     void sizeChanged() override {}
     void captionChanged() override {}
     void positionChanged() override {}
+    void inputAllowed() override;
 
 private:
     std::shared_ptr<Simulation::Shared> shared_;
@@ -235,6 +242,14 @@ public:
         if (shared_->boxReactor) {
             shared_->boxReactor(box);
         }
+    }
+    void messageBoxInputAllowed(MessageBoxState& box) override {
+        if (shared_->boxReadyReactor) {
+            shared_->boxReadyReactor(box);
+        }
+    }
+    std::vector<std::uint32_t> keysHeldNow() override {
+        return std::vector<std::uint32_t>(shared_->keysHeld.begin(), shared_->keysHeld.end());
     }
     void closeMessageBox(MessageBoxState& box) override {
         auto& open = shared_->openBoxes;
@@ -340,6 +355,47 @@ void SimulatedDialogView::show() {
     }
 }
 
+void SimulatedDialogView::inputAllowed() {
+    if (shared_->dialogReadyReactor) {
+        shared_->dialogReadyReactor(dialog_, dialogTemplateName(dialog_));
+    }
+}
+
+// The buttons of a simulated box: Return presses its first (the default),
+// Escape answers as closing it does.
+void pressBoxKey(MessageBoxState& box, std::uintptr_t virtualKey) {
+    if (virtualKey == VK_ESCAPE) {
+        pressMessageBoxButton(box, detail::closingAnswer(box.flags));
+    } else if (virtualKey == VK_RETURN) {
+        pressMessageBoxButton(box, (box.flags & 0x000F) == MB_YESNO ? IDYES : IDOK);
+    }
+}
+
+// A key goes to the innermost box or dialog of the program when that has
+// the keyboard, and to the other program's window that has it otherwise.
+void deliverKey(Simulation::Shared& shared, std::uintptr_t virtualKey, KeyStroke stroke) {
+    const std::vector<detail::ModalWindow>& modals = detail::state().openModals;
+    UnbiddenGuard* guard = modals.empty() ? nullptr : detail::guardOf(modals.back());
+    if (!guard || !guard->hasKeyboard) {
+        if (stroke != KeyStroke::release) {
+            ++shared.keysElsewhere;
+        }
+        return;
+    }
+    const detail::ModalWindow innermost = modals.back();
+    // Every key event of the simulated keyboard has a time of its own: its
+    // repeats are told as such.
+    if (!takeKey(*guard, static_cast<std::uint32_t>(virtualKey), stroke, ++shared.keyEvents) ||
+        stroke == KeyStroke::release) {
+        return;
+    }
+    if (innermost.box) {
+        pressBoxKey(*innermost.box, virtualKey);
+    } else {
+        pressDialogKey(innermost.dialog, virtualKey);
+    }
+}
+
 }  // namespace
 
 Simulation::Simulation(Options options) : shared_(std::make_shared<Shared>(options)) {
@@ -409,9 +465,15 @@ int Simulation::exitCode() const { return shared_->exitCode; }
 void Simulation::onMessageBox(std::function<void(MessageBoxState&)> reactor) {
     shared_->boxReactor = std::move(reactor);
 }
+void Simulation::onMessageBoxReady(std::function<void(MessageBoxState&)> reactor) {
+    shared_->boxReadyReactor = std::move(reactor);
+}
 void Simulation::onMenu(std::function<void(MenuState&)> reactor) { shared_->menuReactor = std::move(reactor); }
 void Simulation::onDialog(std::function<void(WindowHandle, const std::string&)> reactor) {
     shared_->dialogReactor = std::move(reactor);
+}
+void Simulation::onDialogReady(std::function<void(WindowHandle, const std::string&)> reactor) {
+    shared_->dialogReadyReactor = std::move(reactor);
 }
 const std::vector<std::string>& Simulation::dialogsShown() const { return shared_->dialogsShown; }
 
@@ -541,6 +603,40 @@ void Simulation::pressF1InMenu(WindowHandle window, std::uintptr_t command, int 
         }
         highlightMenuItem(*menu, command != 0 ? indexOfCommand(*menu, command) : position);
         pressMenuKey(*menu, VK_F1);
+    });
+}
+
+void Simulation::pressKey(std::uintptr_t virtualKey) {
+    act([this, virtualKey] {
+        shared_->keysHeld.insert(virtualKey);
+        deliverKey(*shared_, virtualKey, KeyStroke::press);
+    });
+}
+
+void Simulation::repeatKey(std::uintptr_t virtualKey) {
+    act([this, virtualKey] { deliverKey(*shared_, virtualKey, KeyStroke::repeat); });
+}
+
+void Simulation::releaseKey(std::uintptr_t virtualKey) {
+    act([this, virtualKey] {
+        shared_->keysHeld.erase(virtualKey);
+        deliverKey(*shared_, virtualKey, KeyStroke::release);
+    });
+}
+
+void Simulation::typeKey(std::uintptr_t virtualKey) {
+    pressKey(virtualKey);
+    releaseKey(virtualKey);
+}
+
+int Simulation::keysTypedElsewhere() const { return shared_->keysElsewhere; }
+
+void Simulation::clickInnermostModal() {
+    act([] {
+        const std::vector<detail::ModalWindow>& modals = detail::state().openModals;
+        if (UnbiddenGuard* guard = modals.empty() ? nullptr : detail::guardOf(modals.back())) {
+            keyboardArrived(*guard);
+        }
     });
 }
 

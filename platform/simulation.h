@@ -76,6 +76,12 @@ public:
     // A dialog has opened (its controls filled): the handle and the template's
     // name. Act on it with the dialog functions of platform/dialog.h.
     void onDialog(std::function<void(WindowHandle, const std::string&)> reactor);
+    // A box or dialog starts to take the person's keys and clicks: as it
+    // opens when the person asked for it, a second later when the program
+    // opened it by itself (platform/unbidden_guard.h). The reactions run
+    // after those of the opening.
+    void onMessageBoxReady(std::function<void(MessageBoxState&)> reactor);
+    void onDialogReady(std::function<void(WindowHandle, const std::string&)> reactor);
 
     // What the person does.
     void clickCaption(WindowHandle window, std::uintptr_t hitTest = HTCAPTION);
@@ -100,6 +106,18 @@ public:
     // at `position` when command is 0) and presses F1.
     void pressF1InMenu(WindowHandle window, std::uintptr_t command, int position = -1);
     void moveCursor(Point point);
+    // The keyboard: a key goes down, the window system repeats it while it
+    // is held, and it comes up. Keys go to the program's innermost box or
+    // dialog when that has the keyboard, else to the window of another
+    // program that has it (counted).
+    void pressKey(std::uintptr_t virtualKey);
+    void repeatKey(std::uintptr_t virtualKey);
+    void releaseKey(std::uintptr_t virtualKey);
+    void typeKey(std::uintptr_t virtualKey);  // down and up
+    int keysTypedElsewhere() const;
+    // A click on the program's innermost box or dialog, beside its buttons:
+    // it gets the keyboard, as the desktop gives it to a window clicked.
+    void clickInnermostModal();
     // Another program (or the window manager) moves the window.
     void moveByOtherProgram(WindowHandle window, Point topLeft);
     void endSession();

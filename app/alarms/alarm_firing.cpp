@@ -6,6 +6,7 @@
 #include "platform/time/clock.h"
 #include "platform/dialog.h"
 #include "platform/files/program_start.h"
+#include "platform/initiative.h"
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
 #include "shell/record_text.h"
@@ -79,6 +80,9 @@ std::string alarmTitle(std::size_t index, int todayMonth, int todayDay, int toda
 void fireAlarm(WindowHandle owner, std::size_t index) { fireAlarm(owner, index, localTime()); }
 
 void fireAlarm(WindowHandle owner, std::size_t index, const LocalTime& dueAt) {
+    // The note and the sound's error box come by themselves, also when a
+    // start-up reminder opens them.
+    const InitiativeScope ownDoing(Initiative::program);
     AlarmEntry& alarm = alarms()[index];
     // Only a series that got the speaker is waited for and ended: another
     // alarm's or a countdown's series that holds it plays on untouched.

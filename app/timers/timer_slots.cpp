@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "timers/timer_slots.h"
 
+#include "platform/initiative.h"
 #include "platform/time/clock.h"
 #include "timers/speaker_tones.h"
 
@@ -33,6 +34,9 @@ void splitShownValue(TimerSlot& slot, std::int64_t total) {
 }
 
 void finishCountdown(platform::WindowHandle owner, std::size_t index) {
+    // The box comes by itself, also when a caption rebuild after a command
+    // finds the countdown run out.
+    const platform::InitiativeScope ownDoing(platform::Initiative::program);
     TimerSlot& slot = timerSlots()[index];
     slot.running = 0;  // first, so the countdown is reported once
     // Another series may hold the speaker; then this one is silent and that

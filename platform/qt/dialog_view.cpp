@@ -2,6 +2,7 @@
 #include "platform/qt/dialog_view.h"
 
 #include "platform/qt/modal_windows.h"
+#include "platform/qt/unbidden_input_filter.h"
 
 #include "platform/files/ansi_text.h"
 #include "platform/icons.h"
@@ -284,7 +285,6 @@ void DialogWidget::build() {
         }
     }
     for (std::size_t index = 0; index < state_.controls.size(); ++index) {
-        widgets_[index]->setFocusPolicy(takesFocus(static_cast<int>(index)) ? Qt::ClickFocus : Qt::NoFocus);
         sync(static_cast<int>(index));
     }
     // Groups are drawn behind the controls they frame.
@@ -307,7 +307,11 @@ void DialogWidget::sync(int index) {
     ++applying_;
     const ControlState& control = state_.controls[static_cast<std::size_t>(index)];
     QWidget* widget = widgets_[static_cast<std::size_t>(index)];
-    widget->setEnabled(control.enabled);
+    widget->setEnabled(control.enabled && !quietButton(index));
+    // A control enabled after the dialog opened (the Countdown From field
+    // once a countdown is chosen) takes a click as one enabled from the
+    // start does.
+    widget->setFocusPolicy(takesFocus(index) ? Qt::ClickFocus : Qt::NoFocus);
     switch (control.layout.kind) {
         case ControlKind::pushButton:
         case ControlKind::groupBox:
@@ -375,6 +379,18 @@ void DialogWidget::sync(int index) {
             break;
     }
     --applying_;
+}
+
+// A button of a dialog that came by itself, within its quiet second.
+bool DialogWidget::quietButton(int index) const {
+    switch (state_.controls[static_cast<std::size_t>(index)].layout.kind) {
+        case ControlKind::pushButton:
+        case ControlKind::checkBox:
+        case ControlKind::radioButton:
+            return state_.guard.active && !state_.guard.inputAnnounced;
+        default:
+            return false;
+    }
 }
 
 bool DialogWidget::takesFocus(int index) const {
@@ -505,6 +521,15 @@ void DialogWidget::show() {
     }
     setWindowTitle(fromAnsi(state_.caption));
     sizeChanged();
+    const UnbiddenGuard& guard = state_.guard;
+    if (guard.active) {
+        // In front of other programs' windows, also without the keyboard;
+        // without it, the window manager is asked not to give it either
+        // (Qt writes _NET_WM_USER_TIME 0 for a window shown so).
+        setWindowFlag(Qt::WindowStaysOnTopHint);
+        setAttribute(Qt::WA_ShowWithoutActivating, !guard.hasKeyboard);
+        new UnbiddenInputFilter(this, state_.guard);
+    }
     if (owner_ && owner_->windowHandle()) {
         winId();
         windowHandle()->setTransientParent(owner_->windowHandle());
@@ -513,7 +538,11 @@ void DialogWidget::show() {
     pushModalWindow(this);
     QWidget::show();
     raise();
-    activateWindow();
+    if (guard.hasKeyboard) {
+        activateWindow();
+    } else {
+        QApplication::alert(this);
+    }
     focusChanged();
 }
 
@@ -551,6 +580,19 @@ void DialogWidget::sizeChanged() {
 }
 
 void DialogWidget::captionChanged() { setWindowTitle(fromAnsi(state_.caption)); }
+
+// The buttons of a dialog that came by itself wake from their quiet second;
+// the focus returns to the control the layer has it on (a disabled button
+// could not hold it).
+void DialogWidget::inputAllowed() {
+    if (!built_) {
+        return;
+    }
+    for (std::size_t index = 0; index < widgets_.size(); ++index) {
+        sync(static_cast<int>(index));
+    }
+    focusChanged();
+}
 
 // Where the procedure put it, or in the middle of the screen the clock is on.
 void DialogWidget::positionChanged() {

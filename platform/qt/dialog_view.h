@@ -14,6 +14,11 @@
 // underlined letter presses that button, or moves the focus from a label or
 // a group box to the control after it (an edit reached so has its text
 // selected).
+//
+// A dialog the program opened by itself (platform/unbidden_guard.h) shows
+// its buttons disabled for its quiet second, takes only the keys its guard
+// lets through, and takes the keyboard as it opens only when the guard says
+// so; otherwise it opens in front without it and asks for attention.
 #pragma once
 
 #include "platform/backend.h"
@@ -39,6 +44,7 @@ public:
     void sizeChanged() override;
     void captionChanged() override;
     void positionChanged() override;
+    void inputAllowed() override;
 
     // The control whose widget this is (a widget of this dialog), or -1.
     int indexOf(const QObject* widget) const;
@@ -55,6 +61,7 @@ private:
     void sync(int index);
     void focusIndex(int index, Qt::FocusReason reason);
     bool takesFocus(int index) const;
+    bool quietButton(int index) const;
     int tabStopOf(int index) const;
     void tabFrom(int index, bool backwards);
     void arrowInGroup(int index, bool backwards);

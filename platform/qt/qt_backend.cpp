@@ -14,6 +14,7 @@
 #include "platform/qt/session_bus.h"
 #include "platform/qt/stacking_watcher.h"
 #include "platform/qt/system_command_filter.h"
+#include "platform/qt/unbidden_input_filter.h"
 #include "platform/x11/x11_desktop.h"
 
 #include <QAbstractEventDispatcher>
@@ -43,6 +44,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <cstdio>
@@ -168,6 +170,7 @@ public:
             void sizeChanged() override { if (widget_) widget_->sizeChanged(); }
             void captionChanged() override { if (widget_) widget_->captionChanged(); }
             void positionChanged() override { if (widget_) widget_->positionChanged(); }
+            void inputAllowed() override { if (widget_) widget_->inputAllowed(); }
 
         private:
             QPointer<DialogWidget> widget_;
@@ -356,6 +359,30 @@ public:
 
     bool keyDown(std::uintptr_t) override { return false; }
 
+    // The X server's map of the keys held down: one round trip, made only
+    // as a box or dialog that came by itself appears or gets the keyboard.
+    std::vector<std::uint32_t> keysHeldNow() override {
+        std::vector<std::uint32_t> keys;
+        if (!xcbConnection_) {
+            return keys;
+        }
+        xcb_query_keymap_reply_t* reply =
+            xcb_query_keymap_reply(xcbConnection_, xcb_query_keymap(xcbConnection_), nullptr);
+        if (!reply) {
+            return keys;
+        }
+        constexpr std::uint32_t bitsPerByte = 8;
+        for (std::uint32_t byte = 0; byte < sizeof reply->keys; ++byte) {
+            for (std::uint32_t bit = 0; bit < bitsPerByte; ++bit) {
+                if (reply->keys[byte] & (1u << bit)) {
+                    keys.push_back(byte * bitsPerByte + bit);  // the key code
+                }
+            }
+        }
+        std::free(reply);
+        return keys;
+    }
+
     void showCursor(Cursor cursor) override {
         if (cursor == Cursor::wait) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -370,6 +397,7 @@ public:
 
     void openMessageBox(MessageBoxState& state) override;
     void closeMessageBox(MessageBoxState& state) override;
+    void messageBoxInputAllowed(MessageBoxState& state) override;
     void openMenu(MenuState& state, Point at) override;
     void closeMenu(MenuState& state) override;
 
@@ -574,19 +602,53 @@ void QtBackend::openMessageBox(MessageBoxState& state) {
     if (state.flags & MB_SYSTEMMODAL) {
         box->setWindowFlag(Qt::WindowStaysOnTopHint);
     }
+    const UnbiddenGuard& guard = state.guard;
+    if (guard.active) {
+        // A box that came by itself (platform/unbidden_guard.h): in front,
+        // its buttons disabled for the quiet second, and without the
+        // keyboard unless the clock's own window or none had it.
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+        box->setAttribute(Qt::WA_ShowWithoutActivating, !guard.hasKeyboard);
+        box->setDefaultButton(qobject_cast<QPushButton*>(box->buttons().value(0)));
+        for (QAbstractButton* button : box->buttons()) {
+            button->setEnabled(false);
+        }
+        new UnbiddenInputFilter(box.get(), state.guard);
+    }
     box->setModal(false);
     ++openPopups_;
     pushModalWindow(box.get());
     box->show();
     box->raise();
-    box->activateWindow();
+    if (guard.hasKeyboard) {
+        box->activateWindow();
+    }
     // Over the window it belongs to: the window manager keeps it there.
     if (QWidget* owner = widgetOf(state.owner); owner && owner->windowHandle() && box->windowHandle()) {
         box->windowHandle()->setTransientParent(owner->windowHandle());
     }
     box->raise();
-    box->activateWindow();
+    if (guard.hasKeyboard) {
+        box->activateWindow();
+    } else {
+        QApplication::alert(box.get());
+    }
     boxes_[&state] = std::move(box);
+}
+
+void QtBackend::messageBoxInputAllowed(MessageBoxState& state) {
+    const auto found = boxes_.find(&state);
+    if (found == boxes_.end() || !state.guard.active) {
+        return;
+    }
+    QMessageBox* box = found->second.get();
+    for (QAbstractButton* button : box->buttons()) {
+        button->setEnabled(true);
+    }
+    // A disabled button could not hold the focus: the default one takes it.
+    if (QPushButton* button = box->defaultButton()) {
+        button->setFocus();
+    }
 }
 
 void QtBackend::closeMessageBox(MessageBoxState& state) {

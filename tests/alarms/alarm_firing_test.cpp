@@ -39,14 +39,16 @@ protected:
         return start({.start = *parseLocalTime(time)});
     }
 
+    // The person closes each note as soon as its OK takes keys.
     void watch(bool leaveOpen) {
-        reactToDialogs([this, leaveOpen](WindowHandle dialog, const std::string& name) {
-            if (name != alarmMessageTemplate) {
-                return;
+        reactToDialogs([this](WindowHandle dialog, const std::string& name) {
+            if (name == alarmMessageTemplate) {
+                opened_.push_back(Opened{simulation().now(), getWindowText(dialog),
+                                         getDlgItemText(dialog, alarmMessage::note, 200)});
             }
-            opened_.push_back(Opened{simulation().now(), getWindowText(dialog),
-                                     getDlgItemText(dialog, alarmMessage::note, 200)});
-            if (!leaveOpen) {
+        });
+        reactToReadyDialogs([leaveOpen](WindowHandle dialog, const std::string& name) {
+            if (name == alarmMessageTemplate && !leaveOpen) {
                 pressDialogKey(dialog, VK_RETURN);
             }
         });
@@ -150,6 +152,7 @@ TEST_F(AlarmFiringTest, TwoInOneMinuteBothOpen) {
     EXPECT_EQ(opened_[0].note, "first");
     EXPECT_EQ(opened_[1].note, "second");
     EXPECT_NE(openDialog(), noWindow);
+    sim.runFor(unbiddenQuietMilliseconds);  // the second note takes keys a second after it came
     sim.act([] { pressDialogKey(openDialog(), VK_RETURN); });
     EXPECT_NE(openDialog(), noWindow) << "the first is still open";
     sim.act([] { pressDialogKey(openDialog(), VK_RETURN); });
@@ -210,6 +213,7 @@ TEST_F(AlarmFiringTest, RemindedAtStartup) {
     });
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(opened_[0].note, "reminded");
+    sim.runFor(unbiddenQuietMilliseconds);  // the person closes the reminder
     EXPECT_EQ(alarms()[0].remindOnStartup, 0);
     EXPECT_EQ(alarms()[0].enabled, 1);
     EXPECT_EQ(alarms()[0].day, 7);

@@ -5,6 +5,7 @@
 // that then goes off; an alarm in the hour that summer time skips.
 #include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
+#include "support/alarm_records.h"
 #include "support/time_zone.h"
 
 #include <cstring>
@@ -20,14 +21,7 @@ class AlarmsOnTheDesktopTest : public DesktopTest {};
 
 TEST_P(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
     ASSERT_TRUE(writeConfiguration(home(), [](Settings&) {}, [](AlarmTable& table) {
-        AlarmEntry& alarm = table[2];
-        alarm.enabled = 1;
-        alarm.hour = 15;
-        alarm.minute = 5;
-        alarm.year = 1994;
-        alarm.month = 7;
-        alarm.day = 7;
-        std::strcpy(alarm.note, "Call <Anna> & $(say hi)");
+        setOneDateNote(table[2], 1994, 7, 7, 15, 5, "Call <Anna> & $(say hi)");
     }));
     startClockAt("1994-07-07 15:04:57");
     ChildProcess& clock = startClock();
@@ -37,6 +31,8 @@ TEST_P(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
     EXPECT_EQ(probe().screenRect(*message).value_or(ScreenRect{}).left >= 20, true);
     const std::optional<WindowPixels> pixels = probe().capture(*message);
     ASSERT_TRUE(pixels);
+    // Its OK takes keys a second after it came by itself.
+    ASSERT_TRUE(waitForEnabledOk(*message));
     keys({"Return"});
     EXPECT_TRUE(eventually([&] { return !probe().viewable(*message); }, 2000ms));
     EXPECT_TRUE(clock.running());
@@ -88,7 +84,12 @@ TEST_P(AlarmsOnTheDesktopTest, AnAlarmSetByKeyboardGoesOff) {
     EXPECT_TRUE(eventually([&] { return !probe().viewable(*dialog); }, 2000ms)) << programOutput();
     const std::optional<WindowId> message = waitForTitled("Alarm 2 - 15:05  (One Date)", std::nullopt, 30000ms);
     ASSERT_TRUE(message) << programOutput();
+    ASSERT_TRUE(waitForEnabledOk(*message));
     keys({"Return"});
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(*message); }, 2000ms))
+        << "the active window is " << probe().activeWindow().value_or(0) << ", the focus on "
+        << probe().focusedTopLevel().value_or(0) << ", the message " << *message << " in "
+        << probe().topLevelOf(*message) << ", the clock " << *window;
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, AlarmsOnTheDesktopTest, everyWindowManager, windowManagerName);
@@ -121,6 +122,7 @@ TEST_P(SummerTimeOnTheDesktopTest, AnAlarmInTheSkippedHourGoesOffAtThree) {
         << "the clock came up too late to see the change: " << probe().title(*window);
     const std::optional<WindowId> message = waitForTitled("Alarm 1 - 2:30  3-29-26", std::nullopt, 15000ms);
     ASSERT_TRUE(message) << "no alarm message\n" << programOutput();
+    ASSERT_TRUE(waitForEnabledOk(*message));
     keys({"Return"});
     EXPECT_TRUE(eventually([&] { return !probe().viewable(*message); }, 2000ms));
     // The caption catches up once the message is closed.

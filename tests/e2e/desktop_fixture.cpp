@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "e2e/desktop_fixture.h"
 
+#include "e2e/screenshot.h"
+
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -282,6 +285,50 @@ std::optional<DesktopFixture::WindowId> DesktopFixture::openFromSystemMenu(Windo
     return dialog;
 }
 
+bool DesktopFixture::startCountdownByKeyboard(WindowId clock, const std::string& minutes) {
+    using namespace std::chrono_literals;
+    // The Timers dialog's size, and a point in its "Countdown From" field
+    // right of any text, in dialog units.
+    constexpr int timersWidth = 182;
+    constexpr int timersHeight = 128;
+    constexpr int countdownFromX = 175;
+    constexpr int countdownFromY = 59;
+    const std::optional<WindowId> dialog = openFromSystemMenu(clock, "t", "Timers");
+    if (!dialog) {
+        return false;
+    }
+    // Stopwatch 1 has the focus: the arrows go to Countdown 1, which enables
+    // the "Countdown From" field (drawn white then).
+    keys({"Down", "Down"});
+    const ScreenRect dialogRect = probe_->screenRect(*dialog).value_or(ScreenRect{});
+    const int fieldX = dialogRect.width * countdownFromX / timersWidth;
+    const int fieldY = dialogRect.height * countdownFromY / timersHeight;
+    if (!eventually([&] {
+            const std::optional<WindowPixels> pixels = probe_->capture(*dialog);
+            return pixels && pixels->at(fieldX, fieldY) == Rgb{255, 255, 255};
+        })) {
+        ADD_FAILURE() << "the Countdown From field was not enabled";
+        return false;
+    }
+    // A click in the field, its text typed over. A button's letter clicks it
+    // a moment later (the button is seen pressed first), so OK only once the
+    // countdown runs.
+    clickAt(*dialog, fieldX, fieldY, 1);
+    keys({"ctrl+a"});
+    type(minutes);
+    keys({"alt+s"});
+    if (!eventually([&] { return probe_->title(clock).starts_with(" C1 "); }, 3000ms)) {
+        ADD_FAILURE() << "the countdown did not start: " << probe_->title(clock);
+        return false;
+    }
+    keys({"Return"});
+    if (!eventually([&] { return !probe_->viewable(*dialog); }, 2000ms)) {
+        ADD_FAILURE() << "the Timers dialog stayed";
+        return false;
+    }
+    return true;
+}
+
 bool DesktopFixture::drawn(WindowId window) {
     const std::optional<WindowPixels> pixels = probe_->capture(window);
     if (!pixels || pixels->pixels.empty()) {
@@ -291,12 +338,41 @@ bool DesktopFixture::drawn(WindowId window) {
     return pixels->count(first, 0, 0, pixels->width, pixels->height) < pixels->width * pixels->height;
 }
 
+std::optional<ScreenPoint> DesktopFixture::enabledOk(const WindowPixels& pixels) {
+    // Below the note's text and a box's icon: the lower two fifths.
+    constexpr double buttonsFrom = 0.6;
+    return pixels.darkTextBelow(buttonsFrom);
+}
+
+std::optional<ScreenPoint> DesktopFixture::waitForEnabledOk(WindowId window, std::chrono::milliseconds timeout) {
+    std::optional<ScreenPoint> ok;
+    eventually([&] {
+        const std::optional<WindowPixels> pixels = probe_->capture(window);
+        ok = pixels ? enabledOk(*pixels) : std::nullopt;
+        return ok.has_value();
+    }, timeout);
+    return ok;
+}
+
 std::string DesktopFixture::programOutput() const {
     std::string output;
     for (const auto& process : processes_) {
         output += "--- error output of process " + std::to_string(process->pid()) + ":\n" + process->errorOutput();
     }
     return output;
+}
+
+std::optional<std::filesystem::path> DesktopFixture::saveScreenshot(const WindowPixels& pixels,
+                                                                    const std::string& name) const {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string fileName = std::string(test->test_suite_name()) + "-" + test->name() + "-" + name + ".png";
+    std::replace(fileName.begin(), fileName.end(), '/', '_');
+    const char* chosen = std::getenv("TICKORA_SCREENSHOTS");
+    const std::filesystem::path file = (chosen && *chosen ? std::filesystem::path(chosen) : logs_.path()) / fileName;
+    if (!savePng(pixels, file)) {
+        return std::nullopt;
+    }
+    return file;
 }
 
 std::string windowManagerName(const ::testing::TestParamInfo<WindowManager>& info) {

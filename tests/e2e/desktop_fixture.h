@@ -135,8 +135,21 @@ protected:
     // The same for an item that opens a dialog: the dialog titled `caption`,
     // once it has the focus (keys go where the focus is) and is drawn.
     std::optional<WindowId> openFromSystemMenu(WindowId clock, const char* letter, const std::string& caption);
+    // Starts Countdown 1 from `minutes` in the Timers dialog, by the keyboard
+    // and a click in its "Countdown From" field, and closes the dialog with
+    // OK; true once the caption shows the countdown running.
+    bool startCountdownByKeyboard(WindowId clock, const std::string& minutes);
     // True when the window shows more than one colour: it was drawn.
     bool drawn(WindowId window);
+    // The middle of the OK button of an alarm's note or a message box, in
+    // the window's own pixels, when it is drawn enabled: its label dark, not
+    // grey. Nothing while it is drawn disabled.
+    static std::optional<ScreenPoint> enabledOk(const WindowPixels& pixels);
+    // The same once it is drawn enabled: a note or box the clock opened by
+    // itself is so from a second after it came. Nothing when it was not
+    // within the time.
+    std::optional<ScreenPoint> waitForEnabledOk(WindowId window,
+                                                std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // Presses the left button at the screen point (x, y), moves the pointer
     // to (toX, toY) in even steps over the duration, and releases the button
     // there.
@@ -144,6 +157,12 @@ protected:
 
     // The error output of every program started so far, for failure messages.
     std::string programOutput() const;
+
+    // Writes the window's pixels as a PNG file named after the test and
+    // `name`, for a person to look at: into the folder TICKORA_SCREENSHOTS
+    // names when it is set, else into the test's own folder, which goes
+    // with the test. The file's path, or nothing when it was not written.
+    std::optional<std::filesystem::path> saveScreenshot(const WindowPixels& pixels, const std::string& name) const;
 
     const std::filesystem::path& home() const { return home_.path(); }
     DesktopProbe& probe() { return *probe_; }

@@ -52,6 +52,34 @@ int WindowPixels::count(Rgb colour, int left, int top, int right, int bottom) co
     return found;
 }
 
+std::optional<ScreenPoint> WindowPixels::darkTextBelow(double fromTop) const {
+    constexpr int darkest = 96;  // every channel below this: black text, not grey
+    // Text covers a little of the part; a window not drawn yet is dark all over.
+    constexpr int mostTextPercent = 10;
+    const int first = static_cast<int>(height * fromTop);
+    int left = width;
+    int right = -1;
+    int top = height;
+    int bottom = -1;
+    int dark = 0;
+    for (int y = first; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgb colour = at(x, y);
+            if (colour.red < darkest && colour.green < darkest && colour.blue < darkest) {
+                ++dark;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (dark == 0 || dark * 100 > (height - first) * width * mostTextPercent) {
+        return std::nullopt;
+    }
+    return ScreenPoint{(left + right) / 2, (top + bottom) / 2};
+}
+
 DesktopProbe::DesktopProbe() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(ignoreErrors); }
 
 DesktopProbe::~DesktopProbe() {
@@ -134,6 +162,17 @@ std::optional<DesktopProbe::WindowId> DesktopProbe::focusedTopLevel() {
         return std::nullopt;
     }
     return topLevelOf(focus);
+}
+
+bool DesktopProbe::hasFocus(WindowId window) {
+    return activeWindow() == window && focusedTopLevel() == topLevelOf(window);
+}
+
+bool DesktopProbe::stackedAbove(WindowId upper, WindowId lower) {
+    const std::vector<WindowId> stacking = stackingBottomToTop();
+    const auto upperAt = std::find(stacking.begin(), stacking.end(), upper);
+    const auto lowerAt = std::find(stacking.begin(), stacking.end(), lower);
+    return upperAt != stacking.end() && lowerAt != stacking.end() && upperAt > lowerAt;
 }
 
 bool DesktopProbe::hasState(WindowId window, const char* state) {

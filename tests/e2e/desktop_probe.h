@@ -25,6 +25,11 @@ struct ScreenRect {
     bool operator==(const ScreenRect&) const = default;
 };
 
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+
 struct Rgb {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
@@ -41,6 +46,12 @@ struct WindowPixels {
     Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
     // How many pixels of the rectangle have exactly this colour.
     int count(Rgb colour, int left, int top, int right, int bottom) const;
+    // The middle of the dark pixels (black text) in the lower part of the
+    // window, from `fromTop` (a fraction of the height) down: where an
+    // enabled button's label is below a dialog's icon and text. Nothing when
+    // there are none, as while the button is drawn disabled (grey), or when
+    // the part is dark all over, as a window not drawn yet is.
+    std::optional<ScreenPoint> darkTextBelow(double fromTop) const;
 };
 
 class DesktopProbe {
@@ -70,6 +81,12 @@ public:
     // The top-level window (frame or client) that holds the X input focus;
     // nothing when the focus is on the root or nowhere.
     std::optional<WindowId> focusedTopLevel();
+    // The window manager calls the window active and the X server has its
+    // keyboard focus there.
+    bool hasFocus(WindowId window);
+    // True when `upper` is listed above `lower` in the window manager's
+    // stacking order.
+    bool stackedAbove(WindowId upper, WindowId lower);
     // True when the window's _NET_WM_STATE holds the named state
     // ("_NET_WM_STATE_ABOVE").
     bool hasState(WindowId window, const char* state);

@@ -60,6 +60,18 @@ TEST_P(DialogsOnTheDesktopTest, ARefusedDateShowsTheErrorAndTheDialogStays) {
     EXPECT_EQ(probe().title(*window), caption);
 }
 
+// A field enabled after the dialog opened (Countdown From, once a countdown
+// is chosen) takes a click and what is typed there: the countdown runs from
+// the minutes typed.
+TEST_P(DialogsOnTheDesktopTest, AFieldEnabledAfterTheDialogOpenedTakesAClick) {
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    ASSERT_TRUE(startCountdownByKeyboard(*window, "7")) << programOutput();
+    EXPECT_TRUE(eventually([&] { return probe().title(*window).starts_with(" C1 00:06:5"); }, 3000ms))
+        << "title: " << probe().title(*window);
+}
+
 // Preferences opened from the system box: the dialog is drawn, and a change
 // made by the keyboard reaches the caption on OK.
 TEST_P(DialogsOnTheDesktopTest, PreferencesChangeTheCaption) {

@@ -23,27 +23,10 @@ constexpr auto clickGuardCeiling = 15000ms;
 constexpr long displayOff = 6000;
 constexpr long displayOn = 6001;
 
-std::size_t stackingIndex(const std::vector<DesktopProbe::WindowId>& stacking, DesktopProbe::WindowId window) {
-    return static_cast<std::size_t>(std::find(stacking.begin(), stacking.end(), window) - stacking.begin());
-}
-
-// True when `upper` is listed above `lower` in the window manager's stacking order.
-bool stackedAbove(DesktopProbe& probe, DesktopProbe::WindowId upper, DesktopProbe::WindowId lower) {
-    const std::vector<DesktopProbe::WindowId> stacking = probe.stackingBottomToTop();
-    return stackingIndex(stacking, upper) < stacking.size() &&
-           stackingIndex(stacking, upper) > stackingIndex(stacking, lower);
-}
-
-// The window manager calls the window active and the X server has its
-// keyboard focus there.
-bool hasFocus(DesktopProbe& probe, DesktopProbe::WindowId window) {
-    return probe.activeWindow() == window && probe.focusedTopLevel() == probe.topLevelOf(window);
-}
-
 TEST_P(DesktopTest, AppearingDoesNotTakeTheFocusFromAnotherWindow) {
     const WindowId other = otherWindow(100, 100);
     client().activate(other);
-    ASSERT_TRUE(eventually([&] { return hasFocus(probe(), other); }));
+    ASSERT_TRUE(eventually([&] { return probe().hasFocus(other); }));
 
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
@@ -51,7 +34,7 @@ TEST_P(DesktopTest, AppearingDoesNotTakeTheFocusFromAnotherWindow) {
 
     // The first layout hides and shows the window again a moment after it
     // appears; the focus stays where it was through that as well.
-    EXPECT_TRUE(throughout([&] { return hasFocus(probe(), other); }, 1000ms))
+    EXPECT_TRUE(throughout([&] { return probe().hasFocus(other); }, 1000ms))
         << "the active window became " << probe().activeWindow().value_or(0) << "; the clock is " << *window;
 }
 
@@ -102,7 +85,7 @@ TEST_P(ActivationTest, OnlyAClickMakesTheClockTakeTheFocus) {
     std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
     client().activate(other);
-    ASSERT_TRUE(eventually([&] { return hasFocus(probe(), other); }));
+    ASSERT_TRUE(eventually([&] { return probe().hasFocus(other); }));
     if (row().pointerOverClock) {
         const ScreenRect place = probe().screenRect(*window).value();
         ASSERT_TRUE(xdotool({"mousemove", "--window", windowArgument(*window), std::to_string(place.width / 2),
@@ -125,7 +108,7 @@ TEST_P(ActivationTest, OnlyAClickMakesTheClockTakeTheFocus) {
             // first layout runs: the clock is then activated again until it
             // has not kept the focus.
             client().activate(second);
-            ASSERT_TRUE(eventually([&] { return hasFocus(probe(), second); }, slowDesktop));
+            ASSERT_TRUE(eventually([&] { return probe().hasFocus(second); }, slowDesktop));
             bool marked = false;
             auto windowManagerCaughtUp = [&] {
                 marked = !marked;
@@ -135,11 +118,11 @@ TEST_P(ActivationTest, OnlyAClickMakesTheClockTakeTheFocus) {
             };
             ASSERT_TRUE(eventually([&] {
                 client().activate(other);
-                if (!eventually([&] { return hasFocus(probe(), other); }, slowDesktop)) {
+                if (!eventually([&] { return probe().hasFocus(other); }, slowDesktop)) {
                     return false;
                 }
                 client().activate(*window);  // as a task switcher does
-                return windowManagerCaughtUp() && eventually([&] { return hasFocus(probe(), other); }, 1000ms);
+                return windowManagerCaughtUp() && eventually([&] { return probe().hasFocus(other); }, 1000ms);
             }, clickGuardCeiling)) << "the clock kept every activation\n" << programOutput();
             break;
         }
@@ -150,10 +133,10 @@ TEST_P(ActivationTest, OnlyAClickMakesTheClockTakeTheFocus) {
     }
 
     const WindowId expected = row().clockKeepsFocus ? *window : other;
-    EXPECT_TRUE(eventually([&] { return hasFocus(probe(), expected); }, 1000ms))
+    EXPECT_TRUE(eventually([&] { return probe().hasFocus(expected); }, 1000ms))
         << "the active window is " << probe().activeWindow().value_or(0) << ", the focus in "
         << probe().focusedTopLevel().value_or(0) << "; the clock is " << *window << ", the other window " << other;
-    EXPECT_TRUE(throughout([&] { return hasFocus(probe(), expected) && probe().viewable(*window); }, 1500ms))
+    EXPECT_TRUE(throughout([&] { return probe().hasFocus(expected) && probe().viewable(*window); }, 1500ms))
         << "the active window is " << probe().activeWindow().value_or(0) << ", the focus in "
         << probe().focusedTopLevel().value_or(0) << ", the clock " << (probe().viewable(*window) ? "" : "not ")
         << "shown; the clock is " << *window << ", the other window " << other;
@@ -196,12 +179,12 @@ TEST_P(DesktopTest, StaysInFrontOfAFocusedWindowPutOverItAndLeavesItTheFocus) {
     for (int round = 1; round <= 3; ++round) {
         for (const WindowId activated : {elsewhere, cover}) {
             client().activate(activated);
-            ASSERT_TRUE(eventually([&] { return hasFocus(probe(), activated); }, 1000ms))
+            ASSERT_TRUE(eventually([&] { return probe().hasFocus(activated); }, 1000ms))
                 << "the window manager did not activate " << activated << " in round " << round;
-            EXPECT_TRUE(eventually([&] { return stackedAbove(probe(), *window, cover); }, 1000ms))
+            EXPECT_TRUE(eventually([&] { return probe().stackedAbove(*window, cover); }, 1000ms))
                 << "the clock stayed below the window over it in round " << round;
             EXPECT_TRUE(throughout(
-                [&] { return stackedAbove(probe(), *window, cover) && hasFocus(probe(), activated); }, 300ms))
+                [&] { return probe().stackedAbove(*window, cover) && probe().hasFocus(activated); }, 300ms))
                 << "round " << round;
         }
     }
@@ -213,24 +196,24 @@ TEST_P(DesktopTest, AnotherProgramTakesTheClockOutOfTheFrontAndBack) {
     ASSERT_TRUE(window) << programOutput();
     const ScreenRect place = probe().screenRect(*window).value();
     const WindowId cover = otherWindow(place.left - 50, 0, 400, 200);
-    ASSERT_TRUE(eventually([&] { return stackedAbove(probe(), *window, cover); }, 1000ms));
+    ASSERT_TRUE(eventually([&] { return probe().stackedAbove(*window, cover); }, 1000ms));
 
     const std::string command(platform::x11::systemCommandAtomName);
     client().sendClientMessage(*window, command, displayOff);
     EXPECT_TRUE(eventually([&] { return !probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms))
         << "the clock is still in the above state after " << displayOff;
     client().activate(cover);
-    EXPECT_TRUE(eventually([&] { return stackedAbove(probe(), cover, *window); }, 1000ms))
+    EXPECT_TRUE(eventually([&] { return probe().stackedAbove(cover, *window); }, 1000ms))
         << "an activated window did not come over the clock";
-    EXPECT_TRUE(throughout([&] { return stackedAbove(probe(), cover, *window); }, 600ms))
+    EXPECT_TRUE(throughout([&] { return probe().stackedAbove(cover, *window); }, 600ms))
         << "the clock came back in front by itself";
 
     client().sendClientMessage(*window, command, displayOn);
     EXPECT_TRUE(eventually([&] { return probe().hasState(*window, "_NET_WM_STATE_ABOVE"); }, 1000ms))
         << "the clock is not in the above state again after " << displayOn;
-    EXPECT_TRUE(eventually([&] { return stackedAbove(probe(), *window, cover); }, 1000ms))
+    EXPECT_TRUE(eventually([&] { return probe().stackedAbove(*window, cover); }, 1000ms))
         << "the clock did not come back in front";
-    EXPECT_TRUE(hasFocus(probe(), cover)) << "coming back in front took the focus";
+    EXPECT_TRUE(probe().hasFocus(cover)) << "coming back in front took the focus";
 }
 
 }  // namespace

@@ -42,20 +42,31 @@ protected:
     }
 
     // Starts the program; message boxes are answered with their first
-    // button unless the test set its own reaction first.
+    // button as soon as they take clicks (at once, or a second after one
+    // that came by itself) unless the test set its own reaction first.
     platform::Simulation& start(platform::Simulation::Options options = {}) {
         simulation_.reset();  // the layer holds one program at a time
         simulation_ = std::make_unique<platform::Simulation>(options);
         simulation_->onMessageBox([this](platform::MessageBoxState& box) {
             if (boxReaction_) {
                 boxReaction_(box);
-            } else {
+            }
+        });
+        simulation_->onMessageBoxReady([this](platform::MessageBoxState& box) {
+            if (readyBoxReaction_) {
+                readyBoxReaction_(box);
+            } else if (!boxReaction_) {
                 platform::pressMessageBoxButton(box, platform::IDOK);
             }
         });
         simulation_->onDialog([this](platform::WindowHandle dialog, const std::string& name) {
             if (dialogReaction_) {
                 dialogReaction_(dialog, name);
+            }
+        });
+        simulation_->onDialogReady([this](platform::WindowHandle dialog, const std::string& name) {
+            if (readyDialogReaction_) {
+                readyDialogReaction_(dialog, name);
             }
         });
         simulation_->start(runTickora);
@@ -68,10 +79,20 @@ protected:
     void reactToBoxes(std::function<void(platform::MessageBoxState&)> reaction) {
         boxReaction_ = std::move(reaction);
     }
+    // What happens when a box starts to take clicks and keys: as it opens,
+    // or a second later for one that came by itself (a countdown's end).
+    void reactToReadyBoxes(std::function<void(platform::MessageBoxState&)> reaction) {
+        readyBoxReaction_ = std::move(reaction);
+    }
     // What happens when a dialog opens, from the start of the program on
     // (a test may also set its own with simulation().onDialog once started).
     void reactToDialogs(std::function<void(platform::WindowHandle, const std::string&)> reaction) {
         dialogReaction_ = std::move(reaction);
+    }
+    // What happens when a dialog starts to take clicks and keys: as it
+    // opens, or a second later for one that came by itself (an alarm's note).
+    void reactToReadyDialogs(std::function<void(platform::WindowHandle, const std::string&)> reaction) {
+        readyDialogReaction_ = std::move(reaction);
     }
 
     std::filesystem::path file(const std::string& name) const { return directory_.path() / name; }
@@ -126,7 +147,9 @@ private:
     EnvironmentVariable display_;  // no desktop: the input hook stays silent
     std::unique_ptr<platform::Simulation> simulation_;
     std::function<void(platform::MessageBoxState&)> boxReaction_;
+    std::function<void(platform::MessageBoxState&)> readyBoxReaction_;
     std::function<void(platform::WindowHandle, const std::string&)> dialogReaction_;
+    std::function<void(platform::WindowHandle, const std::string&)> readyDialogReaction_;
 };
 
 }  // namespace tickora::test

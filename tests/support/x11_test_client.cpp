@@ -158,21 +158,42 @@ void X11TestClient::setAtoms(WindowId window, const std::string& name, const std
     setProperty(window, name, "ATOM", atoms);
 }
 
-std::optional<X11TestClient::ReceivedMessage> X11TestClient::nextClientMessage(std::chrono::milliseconds timeout) {
-    const auto deadline = SteadyClock::now() + timeout;
-    while (true) {
-        while (XPending(display_) > 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            if (event.type != ClientMessage) {
-                continue;
-            }
+void X11TestClient::takeEvents() {
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == KeyPress) {
+            ++keyPresses_[event.xkey.window];
+        } else if (event.type == ClientMessage) {
             char* name = XGetAtomName(display_, event.xclient.message_type);
-            ReceivedMessage message{event.xclient.window, name ? name : "", event.xclient.format,
-                                  event.xclient.data.l[0]};
+            messages_.push_back(
+                ReceivedMessage{event.xclient.window, name ? name : "", event.xclient.format, event.xclient.data.l[0]});
             if (name) {
                 XFree(name);
             }
+        }
+    }
+}
+
+void X11TestClient::countKeyPresses(WindowId window) {
+    XSelectInput(display_, window, KeyPressMask);
+    keyPresses_[window] = 0;
+    sync();
+}
+
+int X11TestClient::keyPressesReceived(WindowId window) {
+    sync();
+    takeEvents();
+    return keyPresses_[window];
+}
+
+std::optional<X11TestClient::ReceivedMessage> X11TestClient::nextClientMessage(std::chrono::milliseconds timeout) {
+    const auto deadline = SteadyClock::now() + timeout;
+    while (true) {
+        takeEvents();
+        if (!messages_.empty()) {
+            const ReceivedMessage message = messages_.front();
+            messages_.pop_front();
             return message;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());

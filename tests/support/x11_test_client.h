@@ -6,7 +6,9 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,6 +76,12 @@ public:
     // The next client message this client receives within the timeout.
     std::optional<ReceivedMessage> nextClientMessage(std::chrono::milliseconds timeout);
 
+    // Counts the key presses the window receives from now on (it asks the
+    // server for them), and the count so far: the keys typed into it while
+    // it had the focus.
+    void countKeyPresses(WindowId window);
+    int keyPressesReceived(WindowId window);
+
     // Sends a client message of the given type to a window (another
     // program's message that is not a system command).
     void sendClientMessage(WindowId window, const std::string& type, long firstValue);
@@ -93,9 +101,14 @@ private:
     unsigned long atom(const std::string& name);
     void sendToRoot(WindowId window, const std::string& type, const std::vector<long>& values);
     bool managedOrViewable(WindowId window, bool needManaged);
+    // Takes the events the server has sent: key presses are counted, client
+    // messages kept for nextClientMessage.
+    void takeEvents();
 
     Display* display_ = nullptr;
     bool windowManagerRunning_ = false;
+    std::map<WindowId, int> keyPresses_;
+    std::deque<ReceivedMessage> messages_;
 };
 
 }  // namespace tickora::test

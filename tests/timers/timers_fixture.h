@@ -32,15 +32,18 @@ protected:
         const char* countdownFrom;  // typed before Start; nullptr types nothing
     };
 
-    // Starts the program at `time`; finish boxes are recorded and, unless
-    // closeFinishBoxes_ is cleared, closed at once. Other boxes are closed.
+    // Starts the program at `time`; finish boxes are recorded as they open
+    // and, unless closeFinishBoxes_ is cleared, closed as soon as they take
+    // clicks (a second later: they come by themselves). Other boxes are
+    // closed.
     platform::Simulation& startAt(const char* time) {
         reactToBoxes([this](platform::MessageBoxState& box) {
-            const bool finish = box.text.starts_with("Countdown timer");
-            if (finish) {
+            if (isFinishBox(box)) {
                 finished_.push_back(Finished{simulation().now(), box.text});
             }
-            if (!finish || closeFinishBoxes_) {
+        });
+        reactToReadyBoxes([this](platform::MessageBoxState& box) {
+            if (!isFinishBox(box) || closeFinishBoxes_) {
                 platform::pressMessageBoxButton(box, platform::IDOK);
             }
         });
@@ -92,6 +95,8 @@ protected:
         EXPECT_EQ(sound.format.bitsPerSample, 16);
         return measureTones(samples16(sound.samples), sound.format.sampleRate);
     }
+
+    static bool isFinishBox(const platform::MessageBoxState& box) { return box.text.starts_with("Countdown timer"); }
 
     std::vector<Finished> finished_;
     bool closeFinishBoxes_ = true;

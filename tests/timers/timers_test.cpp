@@ -44,14 +44,17 @@ TEST_F(TimersTest, CountdownFromOneMinuteFinishesOnceAtTheLastSecond) {
     EXPECT_EQ(getWindowText(window()), " 3:06 PM Thu 7/07/94  ");
 }
 
+// The first box is still up (its OK is quiet for a second) when the next
+// update comes and finishes Countdown 2, whose box opens over it.
 TEST_F(TimersTest, TwoCountdownsEndingInOneUpdateReportCountdownOneFirst) {
     Simulation& sim = startAt("1994-07-07 15:04:00");
     startTimers({{countdown2, "1"}, {countdown1, "1"}});
-    sim.runFor(61'000);
+    sim.runFor(62'000);
     ASSERT_EQ(finished_.size(), 2u);
     EXPECT_EQ(finished_[0].text, "Countdown timer 1 finished.");
     EXPECT_EQ(finished_[1].text, "Countdown timer 2 finished.");
-    EXPECT_EQ(finished_[0].at, finished_[1].at);
+    EXPECT_GT(finished_[1].at, finished_[0].at);
+    EXPECT_LE(finished_[1].at - finished_[0].at, 500);
 }
 
 // The tick does no timer work while the clock is an icon; restoring it
