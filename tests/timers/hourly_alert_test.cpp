@@ -327,6 +327,7 @@ TEST_F(HourlyAlertTest, AFileThatCannotPlayGivesOneBoxPerHour) {
             std::strcpy(record.hourlyWaveFile, (folder / c.file).c_str());
         });
         reactToBoxes([](MessageBoxState&) {});  // the person is away: the box stays
+        reactToReadyBoxes([](MessageBoxState&) {});
         sim.runFor(35'000);
         EXPECT_EQ(boxTexts(), std::vector<std::string>{c.message});
         sim.endSession();
@@ -342,7 +343,8 @@ TEST_F(HourlyAlertTest, BoxesLeftOpenOverTwoHoursEachCountOnce) {
         record.hourlySound = id::waveFile;
         std::strcpy(record.hourlyWaveFile, file("missing.wav").c_str());
     });
-    reactToBoxes([](MessageBoxState&) {});
+    reactToBoxes([](MessageBoxState&) {});  // both stay until the person comes back
+    reactToReadyBoxes([](MessageBoxState&) {});
     sim.runFor(61 * 60'000);
     EXPECT_EQ(boxTexts().size(), 2u);
     for (int box = 0; box < 2; ++box) {
