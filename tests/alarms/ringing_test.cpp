@@ -6,6 +6,7 @@
 #include "platform/dialog.h"
 #include "resources/dialog_templates.h"
 #include "shell/system_menu.h"
+#include "support/alarm_records.h"
 #include "support/current_directory.h"
 #include "support/program_fixture.h"
 
@@ -39,13 +40,7 @@ protected:
 
     // A One Date alarm of 7 July 1994 with a note, silent.
     static void noteAlarm(AlarmEntry& alarm, int hour, int minute, const char* note) {
-        alarm.enabled = 1;
-        alarm.hour = static_cast<std::uint8_t>(hour);
-        alarm.minute = static_cast<std::uint8_t>(minute);
-        alarm.year = 1994;
-        alarm.month = 7;
-        alarm.day = 7;
-        std::strcpy(alarm.note, note);
+        setOneDateNote(alarm, 1994, 7, 7, hour, minute, note);
     }
 
     static void longBeeps(AlarmEntry& alarm) {

@@ -4,8 +4,8 @@
 // and keeps counting the seconds for as long as the note or box stays.
 #include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
+#include "support/alarm_records.h"
 
-#include <cstring>
 #include <set>
 
 namespace tickora::test {
@@ -34,18 +34,8 @@ protected:
 };
 
 TEST_P(RingingOnTheDesktopTest, TheCaptionKeepsTheSecondsWhileTheNoteIsUp) {
-    ASSERT_TRUE(writeConfiguration(
-        home(), [](Settings& record) { record.showSeconds = 1; },
-        [](AlarmTable& table) {
-            AlarmEntry& alarm = table[2];
-            alarm.enabled = 1;
-            alarm.hour = 15;
-            alarm.minute = 5;
-            alarm.year = 1994;
-            alarm.month = 7;
-            alarm.day = 7;
-            std::strcpy(alarm.note, "Tea");
-        }));
+    ASSERT_TRUE(writeConfiguration(home(), [](Settings& record) { record.showSeconds = 1; },
+                                   [](AlarmTable& table) { setOneDateNote(table[2], 1994, 7, 7, 15, 5, "Tea"); }));
     startClockAt("1994-07-07 15:04:57");
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
@@ -59,8 +49,8 @@ TEST_P(RingingOnTheDesktopTest, TheCaptionKeepsTheSecondsWhileTheNoteIsUp) {
 }
 
 // A countdown of one minute, started by keyboard, finishes with its box left
-// open; the caption shows the time again under it. The box is the same under every window
-// manager, and the minute is long: one of them is enough.
+// open; the caption shows the time again under it. The box is the same under
+// every window manager, and the minute is long: one of them is enough.
 class CountdownBoxOnTheDesktopTest : public RingingOnTheDesktopTest {};
 
 TEST_P(CountdownBoxOnTheDesktopTest, TheTimeComesBackToTheCaptionWhileTheBoxIsUp) {
@@ -68,17 +58,8 @@ TEST_P(CountdownBoxOnTheDesktopTest, TheTimeComesBackToTheCaptionWhileTheBoxIsUp
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
-    const std::optional<WindowId> dialog = openFromSystemMenu(*window, "t", "Timers");
-    ASSERT_TRUE(dialog) << programOutput();
-    // From Stopwatch 1 down to Countdown 1, then over the four Display boxes
-    // and Start into "Countdown From"; Alt+S starts it, Return is OK.
-    keys({"Down", "Down", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
-    type("1");
-    keys({"alt+s"});
-    ASSERT_TRUE(eventually([&] { return probe().title(*window).starts_with(" C1 00:0"); }, 3000ms))
-        << "title: " << probe().title(*window) << "\n" << programOutput();
-    keys({"Return"});
-    EXPECT_TRUE(eventually([&] { return !probe().viewable(*dialog); }, 2000ms)) << programOutput();
+    ASSERT_TRUE(startCountdownByKeyboard(*window, "1")) << "title: " << probe().title(*window) << "\n"
+                                                       << programOutput();
     const std::optional<WindowId> box = waitForTitled("Tickora", *window, 70000ms);
     ASSERT_TRUE(box) << "no finished box; title: " << probe().title(*window) << "\n" << programOutput();
     // The box opened at 3:05; the countdown is gone from the caption at
