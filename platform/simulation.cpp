@@ -155,8 +155,8 @@ private:
 // A dialog in simulation: no widgets; its opening is reported to the test.
 class SimulatedDialogView final : public DialogView {
 public:
-    SimulatedDialogView(std::shared_ptr<Simulation::Shared> shared, WindowHandle dialog)
-        : shared_(std::move(shared)), dialog_(dialog) {}
+    SimulatedDialogView(std::shared_ptr<Simulation::Shared> shared, WindowHandle dialog, UnbiddenGuard& guard)
+        : shared_(std::move(shared)), dialog_(dialog), guard_(guard) {}
     void show() override;
     void hide() override {}
     void controlChanged(int) override {}
@@ -169,6 +169,7 @@ public:
 private:
     std::shared_ptr<Simulation::Shared> shared_;
     WindowHandle dialog_;
+    UnbiddenGuard& guard_;
 };
 
 }  // namespace
@@ -232,6 +233,7 @@ public:
     void beep() override { ++shared_->beeps; }
 
     void openMessageBox(MessageBoxState& box) override {
+        windowAppeared(box.guard);  // a simulated window is on the screen at once
         shared_->boxes.push_back(ShownBox{box.text, box.title, box.flags, box.owner, 0});
         shared_->openBoxes.push_back(&box);
         if (shared_->boxReactor) {
@@ -256,8 +258,8 @@ public:
             }
         }
     }
-    std::unique_ptr<DialogView> createDialogView(WindowHandle dialog, DialogState&) override {
-        return std::make_unique<SimulatedDialogView>(shared_, dialog);
+    std::unique_ptr<DialogView> createDialogView(WindowHandle dialog, DialogState& state) override {
+        return std::make_unique<SimulatedDialogView>(shared_, dialog, state.guard);
     }
     void openMenu(MenuState& menu, Point) override {
         if (shared_->menuReactor) {
@@ -340,6 +342,7 @@ private:
 namespace {
 
 void SimulatedDialogView::show() {
+    windowAppeared(guard_);  // a simulated window is on the screen at once
     const std::string name = openDialog() == dialog_ ? dialogTemplateName(dialog_) : std::string();
     shared_->dialogsShown.push_back(name);
     if (shared_->dialogReactor) {
