@@ -125,7 +125,8 @@ std::optional<std::int64_t> nextDeadline() {
     const TimerRecord* timer = earliestTimer();
     std::optional<std::int64_t> deadline = timer ? std::optional<std::int64_t>(timer->due) : std::nullopt;
     for (const ModalWindow& modal : state().openModals) {
-        if (const UnbiddenGuard* guard = guardOf(modal); guard && !guard->inputAnnounced) {
+        // One not on the screen yet wakes the loop as it appears.
+        if (const UnbiddenGuard* guard = guardOf(modal); guard && guard->appeared && !guard->inputAnnounced) {
             deadline = std::min(deadline.value_or(guard->inputFrom), guard->inputFrom);
         }
     }

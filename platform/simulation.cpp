@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -48,6 +49,36 @@ struct Simulation::Shared {
     std::set<std::uintptr_t> keysHeld;  // the keyboard's keys that are down
     int keysElsewhere = 0;              // presses that went to another program's window
     KeyTime keyEvents = 0;              // key events so far: the time of each
+    // Boxes and dialogs shown but not on the screen yet, with the time they
+    // appear (Options::windowsAppearAfter).
+    std::vector<std::pair<std::int64_t, UnbiddenGuard*>> appearing;
+
+    // A box or dialog is shown: it is on the screen at once, or later.
+    void show(UnbiddenGuard& guard) {
+        if (options.windowsAppearAfter <= 0) {
+            windowAppeared(guard);
+        } else {
+            appearing.emplace_back(now + options.windowsAppearAfter, &guard);
+        }
+    }
+    void forget(const UnbiddenGuard& guard) {
+        std::erase_if(appearing, [&](const auto& entry) { return entry.second == &guard; });
+    }
+    std::optional<std::int64_t> nextAppearance() const {
+        std::optional<std::int64_t> next;
+        for (const auto& [at, guard] : appearing) {
+            next = std::min(next.value_or(at), at);
+        }
+        return next;
+    }
+    void appearDue() {
+        for (const auto& [at, guard] : appearing) {
+            if (at <= now) {
+                windowAppeared(*guard);
+            }
+        }
+        std::erase_if(appearing, [&](const auto& entry) { return entry.first <= now; });
+    }
     std::vector<std::string> dialogsShown;
     std::vector<ShownBox> boxes;
     std::vector<MessageBoxState*> openBoxes;
@@ -160,10 +191,10 @@ private:
 // A dialog in simulation: no widgets; its opening is reported to the test.
 class SimulatedDialogView final : public DialogView {
 public:
-    SimulatedDialogView(std::shared_ptr<Simulation::Shared> shared, WindowHandle dialog)
-        : shared_(std::move(shared)), dialog_(dialog) {}
+    SimulatedDialogView(std::shared_ptr<Simulation::Shared> shared, WindowHandle dialog, UnbiddenGuard& guard)
+        : shared_(std::move(shared)), dialog_(dialog), guard_(guard) {}
     void show() override;
-    void hide() override {}
+    void hide() override { shared_->forget(guard_); }
     void controlChanged(int) override {}
     void focusChanged() override {}
     void sizeChanged() override {}
@@ -174,6 +205,7 @@ public:
 private:
     std::shared_ptr<Simulation::Shared> shared_;
     WindowHandle dialog_;
+    UnbiddenGuard& guard_;
 };
 
 }  // namespace
@@ -201,6 +233,13 @@ public:
             if (soundEnd && *soundEnd <= shared.target && (!deadline || *soundEnd <= *deadline)) {
                 shared.now = std::max(shared.now, *soundEnd);
                 shared.audio->completeDue();
+                return;
+            }
+            // So does a window that is due to appear on the screen.
+            const std::optional<std::int64_t> appearance = shared.nextAppearance();
+            if (appearance && *appearance <= shared.target && (!deadline || *appearance <= *deadline)) {
+                shared.now = std::max(shared.now, *appearance);
+                shared.appearDue();
                 return;
             }
             if (deadline && *deadline <= shared.target) {
@@ -237,6 +276,7 @@ public:
     void beep() override { ++shared_->beeps; }
 
     void openMessageBox(MessageBoxState& box) override {
+        shared_->show(box.guard);
         shared_->boxes.push_back(ShownBox{box.text, box.title, box.flags, box.owner, 0});
         shared_->openBoxes.push_back(&box);
         if (shared_->boxReactor) {
@@ -252,6 +292,7 @@ public:
         return std::vector<std::uint32_t>(shared_->keysHeld.begin(), shared_->keysHeld.end());
     }
     void closeMessageBox(MessageBoxState& box) override {
+        shared_->forget(box.guard);
         auto& open = shared_->openBoxes;
         open.erase(std::remove(open.begin(), open.end(), &box), open.end());
         for (auto shown = shared_->boxes.rbegin(); shown != shared_->boxes.rend(); ++shown) {
@@ -261,8 +302,8 @@ public:
             }
         }
     }
-    std::unique_ptr<DialogView> createDialogView(WindowHandle dialog, DialogState&) override {
-        return std::make_unique<SimulatedDialogView>(shared_, dialog);
+    std::unique_ptr<DialogView> createDialogView(WindowHandle dialog, DialogState& state) override {
+        return std::make_unique<SimulatedDialogView>(shared_, dialog, state.guard);
     }
     void openMenu(MenuState& menu, Point) override {
         if (shared_->menuReactor) {
@@ -348,6 +389,7 @@ private:
 namespace {
 
 void SimulatedDialogView::show() {
+    shared_->show(guard_);
     const std::string name = openDialog() == dialog_ ? dialogTemplateName(dialog_) : std::string();
     shared_->dialogsShown.push_back(name);
     if (shared_->dialogReactor) {

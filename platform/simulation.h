@@ -41,6 +41,9 @@ public:
         int screenHeight = 768;
         int captionHeight = 20;
         FontMetrics captionFont{7, 16};
+        // How long a box or dialog takes to be on the screen once shown, as
+        // on a busy desktop (virtual milliseconds).
+        std::int64_t windowsAppearAfter = 0;
     };
 
     // A record of something the program showed or did, for the test to read.

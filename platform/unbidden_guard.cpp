@@ -36,7 +36,8 @@ void armGuard(UnbiddenGuard& guard) {
     const std::int64_t now = clock().steadyMilliseconds();
     guard = UnbiddenGuard{};
     guard.active = currentInitiative() == Initiative::program;
-    guard.inputFrom = guard.active ? now + unbiddenQuietMilliseconds : now;
+    guard.appeared = !guard.active;
+    guard.inputFrom = now;
     if (!guard.active) {
         return;
     }
@@ -49,8 +50,15 @@ void armGuard(UnbiddenGuard& guard) {
     markKeysHeldNow(guard);
 }
 
+void windowAppeared(UnbiddenGuard& guard) {
+    if (!guard.appeared) {
+        guard.appeared = true;
+        guard.inputFrom = clock().steadyMilliseconds() + unbiddenQuietMilliseconds;
+    }
+}
+
 bool inputLocked(const UnbiddenGuard& guard) {
-    return guard.active && clock().steadyMilliseconds() < guard.inputFrom;
+    return guard.active && (!guard.appeared || clock().steadyMilliseconds() < guard.inputFrom);
 }
 
 bool pressWouldCount(const UnbiddenGuard& guard, std::uint32_t key, bool repeat, KeyTime time) {

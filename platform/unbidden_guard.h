@@ -11,9 +11,11 @@
 //     only once it has been released. That holds for every key that presses
 //     a button: Return, Enter, Escape, Space on a focused button, Alt with a
 //     letter.
-//  2. For the first second after it appears its buttons take neither keys
-//     nor clicks, and are shown disabled for that second. It is a second of
-//     the layer's clock, so simulation runs it exactly.
+//  2. For the first second after it appears on the screen its buttons take
+//     neither keys nor clicks, and are shown disabled for that second. The
+//     view tells when it appears (a busy desktop may take a while to show
+//     it); until then its buttons are as quiet. It is a second of the
+//     layer's clock, so simulation runs it exactly.
 //  3. It takes the keyboard at once only when the clock's own window or no
 //     window had it; otherwise it opens in front without it, asking for the
 //     person's attention, and takes it when the person clicks it.
@@ -47,7 +49,8 @@ using KeyTime = std::uint64_t;
 
 struct UnbiddenGuard {
     bool active = false;           // the program opened the window by itself
-    std::int64_t inputFrom = 0;    // steady milliseconds: the buttons take input from then on
+    bool appeared = true;          // it is on the screen (one the person asked for is at once)
+    std::int64_t inputFrom = 0;    // steady milliseconds: once it appeared, the buttons take input from then on
     bool inputAnnounced = false;   // the view has been told that they do
     bool hasKeyboard = true;       // the window has the keyboard focus
     std::set<std::uint32_t> keysNotTaken;  // down before, or refused: they count once released
@@ -59,6 +62,9 @@ struct UnbiddenGuard {
 // Called by the layer as the window is shown: the guard becomes active when
 // the program opened the window by itself.
 void armGuard(UnbiddenGuard& guard);
+// The view tells that the window is on the screen now: its quiet second
+// counts from here.
+void windowAppeared(UnbiddenGuard& guard);
 // True while the window's buttons refuse keys and clicks.
 bool inputLocked(const UnbiddenGuard& guard);
 // Whether a press of the key would count, without taking it: for the

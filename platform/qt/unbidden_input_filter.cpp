@@ -46,6 +46,11 @@ bool UnbiddenInputFilter::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
             return false;
+        case QEvent::Expose:
+            if (watched == window_->windowHandle() && window_->windowHandle()->isExposed()) {
+                windowAppeared(guard_);
+            }
+            return false;
         case QEvent::WindowActivate:
             if (watched == window_) {
                 keyboardArrived(guard_);

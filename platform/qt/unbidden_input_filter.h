@@ -12,6 +12,8 @@
 //    from it when its press would not count: the toolkit asks the focused
 //    widget first (ShortcutOverride), and the press then comes to the
 //    window, where it is dropped;
+//  - the window's first showing on the screen (it is exposed) starts its
+//    quiet second;
 //  - closing the window from its title bar is refused while its buttons are
 //    quiet;
 //  - the window getting the keyboard (the person clicked it) is told to the

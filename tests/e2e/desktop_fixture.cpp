@@ -331,11 +331,15 @@ bool DesktopFixture::startCountdownByKeyboard(WindowId clock, const std::string&
 
 bool DesktopFixture::drawn(WindowId window) {
     const std::optional<WindowPixels> pixels = probe_->capture(window);
-    if (!pixels || pixels->pixels.empty()) {
+    return pixels && drawn(*pixels);
+}
+
+bool DesktopFixture::drawn(const WindowPixels& pixels) {
+    if (pixels.pixels.empty()) {
         return false;
     }
-    const Rgb first = pixels->pixels.front();
-    return pixels->count(first, 0, 0, pixels->width, pixels->height) < pixels->width * pixels->height;
+    const Rgb first = pixels.pixels.front();
+    return pixels.count(first, 0, 0, pixels.width, pixels.height) < pixels.width * pixels.height;
 }
 
 std::optional<ScreenPoint> DesktopFixture::enabledOk(const WindowPixels& pixels) {

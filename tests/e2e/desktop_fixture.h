@@ -141,6 +141,7 @@ protected:
     bool startCountdownByKeyboard(WindowId clock, const std::string& minutes);
     // True when the window shows more than one colour: it was drawn.
     bool drawn(WindowId window);
+    static bool drawn(const WindowPixels& pixels);
     // The middle of the OK button of an alarm's note or a message box, in
     // the window's own pixels, when it is drawn enabled: its label dark, not
     // grey. Nothing while it is drawn disabled.

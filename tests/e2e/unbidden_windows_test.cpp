@@ -65,16 +65,25 @@ protected:
         return window;
     }
 
-    // The window that came, once it is on the screen and drawn; nothing
-    // when it did not come in time (the countdown takes its minute).
-    std::optional<WindowId> waitForArrival(WindowId clock) {
+    // The window that came, once it is on the screen and drawn, and its
+    // pixels at the first look that found it drawn; nothing when it did not
+    // come in time (the countdown takes its minute).
+    struct Arrived {
+        WindowId window = 0;
+        WindowPixels firstLook;
+    };
+    std::optional<Arrived> waitForArrival(WindowId clock) {
         const bool note = row().arrival == Arrival::alarmNote;
         const std::optional<WindowId> arrived =
             waitForTitled(note ? "Alarm 3 - 15:05  (One Date)" : "Tickora", clock, note ? 10000ms : 70000ms);
-        if (!arrived || !eventually([&] { return drawn(*arrived); }, 2000ms)) {
+        std::optional<WindowPixels> look;
+        if (!arrived || !eventually([&] {
+                look = probe().capture(*arrived);
+                return look && drawn(*look);
+            }, 2000ms)) {
             return std::nullopt;
         }
-        return arrived;
+        return Arrived{*arrived, *look};
     }
 
     // Presses Return on whatever window has the focus every 250 ms, as a
@@ -124,12 +133,12 @@ TEST_P(UnbiddenWindowTest, TypingIntoAnotherProgramNeitherReachesNorClosesIt) {
     ASSERT_TRUE(eventually([&] { return probe().hasFocus(other); }));
 
     ReturnTyper typer;
-    const std::optional<WindowId> arrived = waitForArrival(*clock);
-    ASSERT_TRUE(arrived) << "nothing came\n" << programOutput();
-    const std::optional<WindowPixels> quiet = probe().capture(*arrived);
-    ASSERT_TRUE(quiet);
-    std::cerr << "in its first second: " << saveScreenshot(*quiet, "first-second").value_or("") << "\n";
-    EXPECT_FALSE(enabledOk(*quiet)) << "OK is drawn enabled at once";
+    const std::optional<Arrived> arrival = waitForArrival(*clock);
+    ASSERT_TRUE(arrival) << "nothing came\n" << programOutput();
+    const std::optional<WindowId> arrived = arrival->window;
+    const WindowPixels& quiet = arrival->firstLook;
+    std::cerr << "in its first second: " << saveScreenshot(quiet, "first-second").value_or("") << "\n";
+    EXPECT_FALSE(enabledOk(quiet)) << "OK is drawn enabled at once";
     EXPECT_TRUE(eventually([&] { return probe().stackedAbove(*arrived, other); }, 2000ms)) << "not in front";
     EXPECT_TRUE(eventually([&] { return probe().hasState(*arrived, "_NET_WM_STATE_DEMANDS_ATTENTION"); }, 2000ms))
         << "it does not ask for attention";
@@ -165,8 +174,9 @@ TEST_P(UnbiddenWindowTest, AReturnHeldAsItComesDoesNotCloseIt) {
     struct Release {
         ~Release() { xdotool({"keyup", "Return"}); }
     } release;
-    const std::optional<WindowId> arrived = waitForArrival(*clock);
-    ASSERT_TRUE(arrived) << "nothing came\n" << programOutput();
+    const std::optional<Arrived> arrival = waitForArrival(*clock);
+    ASSERT_TRUE(arrival) << "nothing came\n" << programOutput();
+    const std::optional<WindowId> arrived = arrival->window;
     EXPECT_TRUE(eventually([&] { return probe().hasFocus(*arrived); }))
         << "the active window is " << probe().activeWindow().value_or(0) << " ("
         << probe().className(probe().activeWindow().value_or(0)) << " \"" << probe().title(probe().activeWindow().value_or(0))

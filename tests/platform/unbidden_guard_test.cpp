@@ -50,7 +50,7 @@ LResult procedure(WindowHandle window, std::uint32_t message, WParam wParam, LPa
 // clock.
 class OwnerProgram {
 public:
-    OwnerProgram() : simulation_(Simulation::Options{}) {
+    explicit OwnerProgram(Simulation::Options options = {}) : simulation_(options) {
         simulation_.start([this] {
             registerClass(WindowClass{"Owner", procedure, 0, ""});
             window_ = createWindow("Owner", "", WS_POPUP | WS_CAPTION, 100, 50, 200, 20);
@@ -128,6 +128,24 @@ TEST(WhoseDoing, ABoxTakesClicksAtOnceOnlyWhenThePersonAskedForIt) {
         EXPECT_EQ(program.simulation().now() - openedAt, c.quiet ? unbiddenQuietMilliseconds : 0);
         EXPECT_TRUE(program.clickOkOnTop());
     }
+    onTick() = nullptr;
+}
+
+// On a busy desktop a box that came by itself is on the screen only a while
+// after it was shown: its second counts from then, and it is quiet before.
+TEST(WhoseDoing, TheQuietSecondCountsFromWhenTheBoxIsOnTheScreen) {
+    constexpr std::int64_t appearsAfter = 400;
+    onTick() = [] { messageBox(noWindow, "tick", "", MB_OK); };
+    OwnerProgram program(Simulation::Options{.windowsAppearAfter = appearsAfter});
+    Simulation& sim = program.simulation();
+    sim.runFor(100);
+    ASSERT_NE(sim.topMessageBox(), nullptr);
+    sim.runFor(appearsAfter - 1);
+    EXPECT_FALSE(program.clickOkOnTop()) << "a click before it is on the screen";
+    sim.runFor(unbiddenQuietMilliseconds);
+    EXPECT_FALSE(program.clickOkOnTop()) << "a click a millisecond before its second on the screen is over";
+    sim.runFor(1);
+    EXPECT_TRUE(program.clickOkOnTop());
     onTick() = nullptr;
 }
 
