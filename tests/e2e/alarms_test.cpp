@@ -67,7 +67,9 @@ TEST_P(AlarmsOnTheDesktopTest, ARunProgramAlarmStartsItsProgram) {
 
 // Set alarm 2 by keyboard to go off a minute later, with a note.
 TEST_P(AlarmsOnTheDesktopTest, AnAlarmSetByKeyboardGoesOff) {
-    startClockAt("1994-07-07 15:04:47");
+    // Half a minute to type the alarm before its minute: a busy machine has
+    // taken more than ten seconds for it.
+    startClockAt("1994-07-07 15:04:30");
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();
@@ -82,7 +84,7 @@ TEST_P(AlarmsOnTheDesktopTest, AnAlarmSetByKeyboardGoesOff) {
     type("Tea");
     keys({"Return"});
     EXPECT_TRUE(eventually([&] { return !probe().viewable(*dialog); }, 2000ms)) << programOutput();
-    const std::optional<WindowId> message = waitForTitled("Alarm 2 - 15:05  (One Date)", std::nullopt, 30000ms);
+    const std::optional<WindowId> message = waitForTitled("Alarm 2 - 15:05  (One Date)", std::nullopt, 45000ms);
     ASSERT_TRUE(message) << programOutput();
     ASSERT_TRUE(waitForEnabledOk(*message));
     keys({"Return"});
