@@ -240,6 +240,58 @@ TEST_F(AlarmSettingsTest, EnhancedRulesStayAfterCancel) {
     EXPECT_EQ(stored.day, 14);
 }
 
+// In the Enhanced Alarms dialog, Today puts today's date into the start
+// date; its Cancel leaves the record's rules and start date as they were,
+// whatever was typed and clicked, and OK takes them.
+TEST_F(AlarmSettingsTest, EnhancedTodayAndCancel) {
+    namespace more = enhancedAlarms;
+    struct Case {
+        const char* name;
+        int button;                  // how the Enhanced Alarms dialog is left
+        const char* startDateShown;  // the start date after Today
+        std::uint16_t year;          // the record afterwards
+        std::uint16_t everyOtherWeek;
+        std::uint16_t tuesday;
+    };
+    const Case cases[] = {
+        {"cancel", IDCANCEL, "7-7-1994", 1990, 0, 0},
+        {"ok", IDOK, "7-7-1994", 1994, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowHandle dialog = open([](AlarmTable& table) {
+            table[11].year = 1990;
+            table[11].month = 3;
+            table[11].day = 5;
+        });
+        std::string shownAfterToday;
+        simulation().onDialog([&](WindowHandle enhanced, const std::string& name) {
+            if (name != "DateOptions") {
+                return;
+            }
+            EXPECT_EQ(getDlgItemText(enhanced, more::startDate, 32), "3-5-1990");
+            typeIntoDlgItem(enhanced, more::startDate, "6-14-94");
+            clickDlgItem(enhanced, more::today);
+            shownAfterToday = getDlgItemText(enhanced, more::startDate, 32);
+            clickDlgItem(enhanced, more::everyWeek + 1);  // every other week
+            clickDlgItem(enhanced, more::sunday + 2);     // Tuesday
+            clickDlgItem(enhanced, c.button);
+        });
+        act([&] {
+            typeIntoDlgItem(dialog, id::number, "12");
+            clickDlgItem(dialog, id::enhanced);
+        });
+        EXPECT_EQ(shownAfterToday, c.startDateShown);
+        act([&] { clickDlgItem(dialog, IDCANCEL); });
+        const AlarmEntry& stored = alarms()[11];
+        EXPECT_EQ(stored.year, c.year);
+        EXPECT_EQ(stored.everyOtherWeek, c.everyOtherWeek);
+        EXPECT_EQ(stored.weekdays[2], c.tuesday);
+        simulation().endSession();
+        releaseInstanceLock();
+    }
+}
+
 // The dialog sets an alarm that then goes off.
 TEST_F(AlarmSettingsTest, AnAlarmSetInTheDialogGoesOff) {
     const WindowHandle dialog = open();
