@@ -88,6 +88,7 @@ inline constexpr std::uint32_t autoScroll = 1u << 6;      // edit: scrolls horiz
 inline constexpr std::uint32_t groupStart = 1u << 7;      // first control of a group (radio buttons)
 inline constexpr std::uint32_t tabStop = 1u << 8;         // Tab stops here
 inline constexpr std::uint32_t disabled = 1u << 9;
+inline constexpr std::uint32_t noPrefix = 1u << 10;       // static text: "&" is shown, not a mnemonic mark
 }  // namespace controlStyle
 
 struct ControlTemplate {

@@ -327,7 +327,8 @@ DialogTemplate alarmMessageDialog() {
         62,
         {
             control(100, ControlKind::icon, "bell", 6, 8, 16, 16),
-            control(alarmMessage::note, ControlKind::staticText, "", 30, 8, 166, 32),
+            // The note shows as typed: an "&" in it is no mnemonic mark.
+            control(alarmMessage::note, ControlKind::staticText, "", 30, 8, 166, 32, style::noPrefix),
             control(platform::IDOK, ControlKind::pushButton, "OK", 80, 46, 40, 12,
                     style::defaultButton | style::groupStart),
         }};

@@ -187,6 +187,8 @@ QWidget* DialogWidget::makeWidget(int index) {
             label->setAlignment((layout.style & controlStyle::centred) ? Qt::AlignHCenter | Qt::AlignTop
                                                                        : Qt::AlignLeft | Qt::AlignTop);
             label->setWordWrap(true);
+            // What the program or the person wrote, never markup.
+            label->setTextFormat(Qt::PlainText);
             widget = label;
             break;
         }
@@ -330,7 +332,8 @@ void DialogWidget::sync(int index) {
         }
         case ControlKind::staticText: {
             auto* label = static_cast<QLabel*>(widget);
-            label->setText(label->buddy() ? fromAnsi(control.text) : withoutMnemonic(control.text));
+            const bool marked = !label->buddy() && !(control.layout.style & controlStyle::noPrefix);
+            label->setText(marked ? withoutMnemonic(control.text) : fromAnsi(control.text));
             break;
         }
         case ControlKind::edit: {

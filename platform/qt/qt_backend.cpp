@@ -566,6 +566,8 @@ QMessageBox::Icon iconOf(std::uint32_t flags) {
 void QtBackend::openMessageBox(MessageBoxState& state) {
     auto box = std::make_unique<QMessageBox>();
     box->setWindowTitle(fromAnsi(state.title));
+    // A box's text is plain, whatever it holds (a file's name with "<").
+    box->setTextFormat(Qt::PlainText);
     box->setText(fromAnsi(state.text));
     box->setIcon(iconOf(state.flags));
     if (const IconImages images = findIcon(state.icon); images.large) {
