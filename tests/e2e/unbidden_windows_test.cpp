@@ -65,9 +65,9 @@ protected:
         return window;
     }
 
-    // The window that came, once it is on the screen and drawn, and its
-    // pixels at the first look that found it drawn; nothing when it did not
-    // come in time (the countdown takes its minute).
+    // The window that came, once it is on the screen with its text drawn,
+    // and its pixels at the first look that found it so; nothing when it
+    // did not come in time (the countdown takes its minute).
     struct Arrived {
         WindowId window = 0;
         WindowPixels firstLook;
@@ -79,7 +79,7 @@ protected:
         std::optional<WindowPixels> look;
         if (!arrived || !eventually([&] {
                 look = probe().capture(*arrived);
-                return look && drawn(*look);
+                return look && messageDrawn(*look);
             }, 2000ms)) {
             return std::nullopt;
         }
