@@ -342,11 +342,18 @@ bool DesktopFixture::drawn(const WindowPixels& pixels) {
     return pixels.count(first, 0, 0, pixels.width, pixels.height) < pixels.width * pixels.height;
 }
 
+namespace {
+
+// The note's text and a box's icon and text lie above, the buttons below.
+constexpr double buttonsFrom = 0.6;
+
+}  // namespace
+
 std::optional<ScreenPoint> DesktopFixture::enabledOk(const WindowPixels& pixels) {
-    // Below the note's text and a box's icon: the lower two fifths.
-    constexpr double buttonsFrom = 0.6;
-    return pixels.darkTextBelow(buttonsFrom);
+    return pixels.darkTextIn(buttonsFrom, 1.0);
 }
+
+bool DesktopFixture::messageDrawn(const WindowPixels& pixels) { return pixels.darkTextIn(0.0, buttonsFrom).has_value(); }
 
 std::optional<ScreenPoint> DesktopFixture::waitForEnabledOk(WindowId window, std::chrono::milliseconds timeout) {
     std::optional<ScreenPoint> ok;

@@ -146,6 +146,9 @@ protected:
     // the window's own pixels, when it is drawn enabled: its label dark, not
     // grey. Nothing while it is drawn disabled.
     static std::optional<ScreenPoint> enabledOk(const WindowPixels& pixels);
+    // True when the note's or the box's text is drawn: the window is drawn
+    // whole (the toolkit paints a window at once), its button too.
+    static bool messageDrawn(const WindowPixels& pixels);
     // The same once it is drawn enabled: a note or box the clock opened by
     // itself is so from a second after it came. Nothing when it was not
     // within the time.

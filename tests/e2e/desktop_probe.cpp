@@ -52,32 +52,36 @@ int WindowPixels::count(Rgb colour, int left, int top, int right, int bottom) co
     return found;
 }
 
-std::optional<ScreenPoint> WindowPixels::darkTextBelow(double fromTop) const {
+std::optional<ScreenPoint> WindowPixels::darkTextIn(double top, double bottom) const {
     constexpr int darkest = 96;  // every channel below this: black text, not grey
     // Text covers a little of the part; a window not drawn yet is dark all over.
     constexpr int mostTextPercent = 10;
-    const int first = static_cast<int>(height * fromTop);
+    const int first = static_cast<int>(height * top);
+    const int last = static_cast<int>(height * bottom);  // exclusive
     int left = width;
     int right = -1;
-    int top = height;
-    int bottom = -1;
+    int textTop = height;
+    int textBottom = -1;
     int dark = 0;
-    for (int y = first; y < height; ++y) {
+    for (int y = first; y < last; ++y) {
         for (int x = 0; x < width; ++x) {
             const Rgb colour = at(x, y);
             if (colour.red < darkest && colour.green < darkest && colour.blue < darkest) {
                 ++dark;
                 left = std::min(left, x);
                 right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
+                textTop = std::min(textTop, y);
+                textBottom = std::max(textBottom, y);
             }
         }
     }
-    if (dark == 0 || dark * 100 > (height - first) * width * mostTextPercent) {
+    // Text stands inside the window's margins; what is dark up to its
+    // edge is a part not drawn yet.
+    const bool atAnEdge = left == 0 || right == width - 1 || textTop == 0 || textBottom == height - 1;
+    if (dark == 0 || atAnEdge || dark * 100 > (last - first) * width * mostTextPercent) {
         return std::nullopt;
     }
-    return ScreenPoint{(left + right) / 2, (top + bottom) / 2};
+    return ScreenPoint{(left + right) / 2, (textTop + textBottom) / 2};
 }
 
 DesktopProbe::DesktopProbe() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(ignoreErrors); }

@@ -46,12 +46,12 @@ struct WindowPixels {
     Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
     // How many pixels of the rectangle have exactly this colour.
     int count(Rgb colour, int left, int top, int right, int bottom) const;
-    // The middle of the dark pixels (black text) in the lower part of the
-    // window, from `fromTop` (a fraction of the height) down: where an
-    // enabled button's label is below a dialog's icon and text. Nothing when
-    // there are none, as while the button is drawn disabled (grey), or when
-    // the part is dark all over, as a window not drawn yet is.
-    std::optional<ScreenPoint> darkTextBelow(double fromTop) const;
+    // The middle of the dark pixels (black text) in a band of the window,
+    // from `top` down to `bottom` (fractions of the height): a dialog's
+    // text above, an enabled button's label below. Nothing when there are
+    // none, as while a button is drawn disabled (grey), or when the band is
+    // dark all over or up to the window's edge, as a window not drawn yet is.
+    std::optional<ScreenPoint> darkTextIn(double top, double bottom) const;
 };
 
 class DesktopProbe {

@@ -65,9 +65,9 @@ protected:
         return window;
     }
 
-    // The window that came, once it is on the screen and drawn, and its
-    // pixels at the first look that found it drawn; nothing when it did not
-    // come in time (the countdown takes its minute).
+    // The window that came, once it is on the screen with its text drawn,
+    // and its pixels at the first look that found it so; nothing when it
+    // did not come in time (the countdown takes its minute).
     struct Arrived {
         WindowId window = 0;
         WindowPixels firstLook;
@@ -76,11 +76,17 @@ protected:
         const bool note = row().arrival == Arrival::alarmNote;
         const std::optional<WindowId> arrived =
             waitForTitled(note ? "Alarm 3 - 15:05  (One Date)" : "Tickora", clock, note ? 10000ms : 70000ms);
+        if (!arrived) {
+            ADD_FAILURE() << "no window came; the clock's title is \"" << probe().title(clock) << "\"";
+            return std::nullopt;
+        }
         std::optional<WindowPixels> look;
-        if (!arrived || !eventually([&] {
+        if (!eventually([&] {
                 look = probe().capture(*arrived);
-                return look && drawn(*look);
+                return look && messageDrawn(*look);
             }, 2000ms)) {
+            ADD_FAILURE() << "the window came but its text was not seen drawn: "
+                          << (look ? saveScreenshot(*look, "not-drawn").value_or("") : "no pixels");
             return std::nullopt;
         }
         return Arrived{*arrived, *look};
