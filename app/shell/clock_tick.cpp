@@ -48,9 +48,9 @@ void clockWork(WindowHandle window) {
     // composed again; the ticks under the box then find the timers gone from
     // the text and bring the caption back to the time at once, not at the
     // next minute.
-    const std::string timersShown = timerText();
+    const bool timersWereShown = !timerText().empty();
     const bool timersDisplayed = buildTimerText(window);
-    if ((timersDisplayed && secondIsFull(state.timersPhase)) || (!timersDisplayed && timerText() != timersShown)) {
+    if ((timersDisplayed && secondIsFull(state.timersPhase)) || (!timersDisplayed && timersWereShown)) {
         state.captionDirty = 1;
     }
     if (now.minute != state.lastCaptionMinute && settings().showSeconds == 0) {
