@@ -6,9 +6,11 @@
 #include "platform/backend.h"
 #include "platform/window.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -45,6 +47,10 @@ struct TimerRecord {
     std::uint32_t interval = 0;
     std::int64_t due = 0;       // steady milliseconds
     std::uint64_t sequence = 0; // creation order, to order timers due together
+    // Held by the program (holdTimer): no message before `due`, which is the
+    // moment it named, or until something wakes it when it named none.
+    bool held = false;
+    std::int64_t lastDelivered = std::numeric_limits<std::int64_t>::min() / 2;  // steady milliseconds
 };
 
 // An open modal dialog or message box.
@@ -79,6 +85,9 @@ struct LayerState {
     // Posted messages: the one part any thread may touch.
     std::mutex postedMutex;
     std::deque<Message> posted;
+    // Set from any thread when something a tick reads has changed: the held
+    // timers come due at once (wakeTimers).
+    std::atomic<bool> wakeRequested{false};
 };
 
 LayerState& state();

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <numeric>
+#include <string_view>
 
 namespace tickora::platform {
 namespace detail {
@@ -38,6 +40,7 @@ void resetState() {
     layer.openMenu = nullptr;
     layer.openModals.clear();
     layer.endingSession = false;
+    layer.wakeRequested.store(false);
     std::lock_guard lock(layer.postedMutex);
     layer.posted.clear();
 }
@@ -72,7 +75,7 @@ std::int64_t alignedDeadline(std::int64_t earliest, std::uint32_t interval, cons
     std::int64_t best = earliest;
     std::int64_t bestShift = interval / 2;  // exclusive bound
     for (const TimerRecord& other : state().timers) {
-        if (&other == self) {
+        if (&other == self || other.held) {
             continue;
         }
         const std::int64_t step = std::gcd<std::int64_t>(interval, other.interval);
@@ -93,12 +96,28 @@ TimerRecord* earliestTimer() {
     return earliest == timers.end() ? nullptr : &*earliest;
 }
 
+// Held timers come due now, or one interval after their last message when
+// that is later: a burst of events wakes the ticks no more often than their
+// timers always ran.
+void wakeHeldTimers() {
+    const std::int64_t now = clock().steadyMilliseconds();
+    for (TimerRecord& timer : state().timers) {
+        if (timer.held) {
+            timer.held = false;
+            timer.due = std::max(now, timer.lastDelivered + timer.interval);
+        }
+    }
+}
+
 // The next message without waiting: posted messages first, then the quit
 // message, then a timer that is due. Like the original platform, timer
 // messages are not queued up: a late timer gives one message, not a burst.
 }  // namespace
 
 bool peekNext(Message& message) {
+    if (state().wakeRequested.exchange(false)) {
+        wakeHeldTimers();
+    }
     if (takePosted(message)) {
         return true;
     }
@@ -112,6 +131,8 @@ bool peekNext(Message& message) {
     const std::int64_t now = clock().steadyMilliseconds();
     if (timer && timer->due <= now) {
         message = Message{timer->window, WM_TIMER, timer->timer, 0};
+        timer->held = false;
+        timer->lastDelivered = now;
         timer->due += timer->interval;
         if (timer->due <= now) {
             timer->due = alignedDeadline(now + timer->interval, timer->interval, timer);
@@ -123,7 +144,8 @@ bool peekNext(Message& message) {
 
 std::optional<std::int64_t> nextDeadline() {
     const TimerRecord* timer = earliestTimer();
-    std::optional<std::int64_t> deadline = timer ? std::optional<std::int64_t>(timer->due) : std::nullopt;
+    std::optional<std::int64_t> deadline =
+        timer && timer->due != untilWoken ? std::optional<std::int64_t>(timer->due) : std::nullopt;
     for (const ModalWindow& modal : state().openModals) {
         // One not on the screen yet wakes the loop as it appears.
         if (const UnbiddenGuard* guard = guardOf(modal); guard && guard->appeared && !guard->inputAnnounced) {
@@ -197,7 +219,14 @@ LResult sendMessage(WindowHandle window, std::uint32_t message, WParam wParam, L
     if (!record || !record->procedure) {
         return 0;
     }
-    return record->procedure(window, message, wParam, lParam);
+    const LResult result = record->procedure(window, message, wParam, lParam);
+    // What the person did may change what the next tick does (a setting, a
+    // timer started, the window moved): the held timers wake. What a tick
+    // sends on its own way does not.
+    if (message != WM_TIMER && currentInitiative() == Initiative::person) {
+        detail::wakeHeldTimers();
+    }
+    return result;
 }
 
 bool postMessage(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) {
@@ -294,6 +323,33 @@ bool setTimer(WindowHandle window, std::uintptr_t timer, std::uint32_t milliseco
     state().timers.push_back(detail::TimerRecord{window, timer, milliseconds, due, state().nextTimerSequence++});
     backend().wake();
     return true;
+}
+
+void holdTimer(WindowHandle window, std::uintptr_t timer, std::int64_t until) {
+    if (everyTimerMessage()) {
+        return;
+    }
+    for (detail::TimerRecord& record : state().timers) {
+        if (record.window == window && record.timer == timer) {
+            record.held = true;
+            record.due = until;
+        }
+    }
+}
+
+void wakeTimers() {
+    state().wakeRequested.store(true);
+    if (detail::installedBackend()) {
+        backend().wake();
+    }
+}
+
+bool everyTimerMessage() {
+    static const bool every = [] {
+        const char* value = std::getenv("TICKORA_EVERY_TICK");
+        return value && std::string_view(value) == "1";
+    }();
+    return every;
 }
 
 bool killTimer(WindowHandle window, std::uintptr_t timer) {

@@ -225,6 +225,10 @@ public:
                 std::function<void()> action = std::move(shared.actions.front());
                 shared.actions.pop_front();
                 action();
+                // What a test does stands for an event the ticks read (the
+                // mouse moved, a setting changed): held timers wake, as the
+                // desktop's events wake them.
+                wakeTimers();
                 return;
             }
             // A sound that ends before the next timer is due is heard to
@@ -694,20 +698,31 @@ void Simulation::endSession() {
     act([] { reportEndSession(); });
 }
 
+// The desktop's picture and the wall clock change on the test's thread while
+// the program waits: its held timers wake, as the desktop's events and the
+// wall clock's watch wake them on a real desktop.
 WindowHandle Simulation::addForeignWindow(const OtherWindow& window) {
+    wakeTimers();
     shared_->foreignWindows.emplace_back(window);
     return foreignWindowBit | static_cast<WindowHandle>(shared_->foreignWindows.size() - 1);
 }
 
 void Simulation::removeForeignWindow(WindowHandle window) {
+    wakeTimers();
     const std::size_t index = window & ~foreignWindowBit;
     if (index < shared_->foreignWindows.size()) {
         shared_->foreignWindows[index].reset();
     }
 }
 
-void Simulation::activateForeignWindow(WindowHandle window) { shared_->foreignActive = window; }
-void Simulation::setScreenSaverRunning(bool running) { shared_->screenSaverRunning = running; }
+void Simulation::activateForeignWindow(WindowHandle window) {
+    wakeTimers();
+    shared_->foreignActive = window;
+}
+void Simulation::setScreenSaverRunning(bool running) {
+    wakeTimers();
+    shared_->screenSaverRunning = running;
+}
 void Simulation::setDocumentViewer(bool available) { shared_->documentViewer = available; }
 const std::vector<Simulation::BlackFill>& Simulation::blackFills() const { return shared_->blackFills; }
 
@@ -715,15 +730,20 @@ void Simulation::answerClockSettingWith(SetClockResult answer) { shared_->clockA
 int Simulation::synchronisationSwitchedOff() const { return shared_->synchronisationSwitchedOff; }
 
 void Simulation::suspendFor(std::int64_t milliseconds) {
+    wakeTimers();
     shared_->slept += milliseconds;
     shared_->wallOffset += milliseconds;
 }
 
-void Simulation::setWallClock(const LocalTime& time) { Clock::setWallClock(*shared_, time); }
+void Simulation::setWallClock(const LocalTime& time) {
+    wakeTimers();
+    Clock::setWallClock(*shared_, time);
+}
 
 void Simulation::refuseTimers(bool refuse) { detail::state().timersRefused = refuse; }
 
 void Simulation::setScreenSize(int width, int height) {
+    wakeTimers();
     shared_->options.screenWidth = width;
     shared_->options.screenHeight = height;
 }

@@ -21,6 +21,7 @@
 #include "platform/types.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,24 @@ int runMessageLoop();
 // False when the timer cannot be started.
 bool setTimer(WindowHandle window, std::uintptr_t timer, std::uint32_t milliseconds);
 bool killTimer(WindowHandle window, std::uintptr_t timer);
+
+// A timer on deadlines. After handling a timer's message the program may say
+// when the next one could do anything: the timer's messages before `until`
+// (steady milliseconds) then go by undelivered and the next comes at `until`,
+// or, with `untilWoken`, only when something wakes it. Whatever a tick reads
+// that is not the time wakes every held timer at once (wakeTimers): a
+// message of the person's handled (input, a command, a click in a dialog),
+// a change on the desktop, the wall clock set or the computer resumed. A
+// timer woken comes no more often than its interval, as it always did. The
+// hold lasts until the timer's next message; a timer not held runs at its
+// interval as before. With TICKORA_EVERY_TICK=1 in the environment holds are
+// ignored and every message comes: the reference the tests compare with.
+inline constexpr std::int64_t untilWoken = std::numeric_limits<std::int64_t>::max();
+void holdTimer(WindowHandle window, std::uintptr_t timer, std::int64_t until);
+// Wakes every held timer; any thread may call it.
+void wakeTimers();
+// Whether holds are ignored (TICKORA_EVERY_TICK=1).
+bool everyTimerMessage();
 
 // Showing, placing and styling. A window sized 0 x 0 is out of sight, as
 // it was on the original platform, though it stays "visible": moving it back

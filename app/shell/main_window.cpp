@@ -53,9 +53,8 @@ void ownMove(WindowHandle window, int x, int y, int width, int height) {
 LResult onCreate(WindowHandle window) {
     ShellState& state = shell();
     state.lastActivityAt = elapsedMilliseconds();
-    state.secondsPhase = 0;
-    state.timersPhase = 0;
-    state.delayPhase = 0;
+    state.shownSecond = -1;
+    state.shownTimerText.clear();
     state.captionDirty = 0;
     if (state.firstCreate != 0) {
         state.lastAlarmMinute.fill(untestedMinute);

@@ -42,9 +42,8 @@ struct ShellState {
 
     // The tick.
     std::uint16_t captionDirty = 0;
-    std::uint16_t secondsPhase = 0;
-    std::uint16_t timersPhase = 0;
-    std::uint16_t delayPhase = 0;
+    std::int64_t shownSecond = -1;     // the wall clock's second (since 1970) the caption shows
+    std::string shownTimerText;        // the timers' text the caption shows
     std::uint8_t lastCaptionMinute = 0;
     std::uint16_t layoutPending = 1;
 

@@ -104,6 +104,31 @@ void updateTimers(platform::WindowHandle owner) {
     }
 }
 
+std::optional<std::int64_t> nextTimerChange() {
+    constexpr std::int64_t second = 1000;
+    // The elapsed clock moves in steps of 10 ms: a countdown's whole seconds
+    // change at the first step past each whole second before its end.
+    constexpr std::int64_t step = 10;
+    const std::int64_t now = platform::elapsedMilliseconds();
+    std::optional<std::int64_t> next;
+    for (std::size_t index = 0; index < timerCount; ++index) {
+        const TimerSlot& slot = timerSlots()[index];
+        if (slot.running == 0) {
+            continue;
+        }
+        std::int64_t change = now;
+        if (!isCountdown(index)) {
+            // Counted whole seconds from the start; one started in the future
+            // (the clock set back) shows 0 until a second after its start.
+            change = now < slot.markTime ? slot.markTime + second : slot.markTime + ((now - slot.markTime) / second + 1) * second;
+        } else if (slot.markTime > now) {
+            change = slot.markTime - ((slot.markTime - now) / second) * second + step;
+        }
+        next = std::min(next.value_or(change), change);
+    }
+    return next;
+}
+
 bool buildTimerText(platform::WindowHandle owner) {
     updateTimers(owner);
     std::string& text = timerText();

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tickora {
@@ -54,5 +55,9 @@ void updateTimers(platform::WindowHandle owner);
 // Updates the timers, rebuilds timerText, and tells whether a running timer
 // is displayed.
 bool buildTimerText(platform::WindowHandle owner);
+
+// The elapsed-milliseconds clock's value at which a running timer's shown
+// value next changes (or a countdown ends); nothing while none runs.
+std::optional<std::int64_t> nextTimerChange();
 
 }  // namespace tickora

@@ -3,6 +3,7 @@
 #include "platform/files/ansi_text.h"
 #include "platform/backend.h"
 #include "platform/time/clock.h"
+#include "platform/time/wall_clock_watch.h"
 #include "platform/desktop.h"
 #include "platform/icons.h"
 #include "platform/layer_state.h"
@@ -240,6 +241,7 @@ public:
         const bool sleepsInPoll = openPopups_ == 0 && dialogs_.empty() && xcbDescriptor_ >= 0 && !toolkitTimersMayRun();
         const bool counterWatched = sleepsInPoll && dispatcherWake_ >= 0;
         x11::Desktop::instance().beginTurn();
+        watchOutsideChanges();
         // Every few seconds the toolkit gets a pass all the same, for work of
         // its own that no event announced (a timer armed by something other
         // than input), which then waits at most that long.
@@ -258,6 +260,12 @@ public:
             pendingDeletes_ = false;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        // Changes a reply brought in along with it are in the connection's
+        // queue already, where no wait would see them.
+        if (takeOutsideChanges()) {
+            return;
+        }
+        wallClock_.arm(deadline);
         if (!sleepsInPoll) {
             waitInQt(deadline);
             runDeferredActions();
@@ -269,12 +277,18 @@ public:
         const int timeout = deadline ? static_cast<int>(std::clamp<std::int64_t>(
                                            *deadline - clock().steadyMilliseconds(), 0, 24 * 3600 * 1000))
                                      : -1;
-        enum { toolkitSide, ownCounter, signalSocket };
+        enum { toolkitSide, ownCounter, signalSocket, desktopSide, wallClockTimer, timeZone };
         pollfd descriptors[] = {{counterWatched ? dispatcherWake_ : xcbDescriptor_, POLLIN, 0},
                                 {wakeDescriptor_, POLLIN, 0},
-                                {signalPipe[0], POLLIN, 0}};
-        if (::poll(descriptors, 3, timeout) <= 0) {
+                                {signalPipe[0], POLLIN, 0},
+                                {x11::Desktop::instance().descriptor(), POLLIN, 0},
+                                {wallClock_.timerDescriptor(), POLLIN, 0},
+                                {wallClock_.zoneDescriptor(), POLLIN, 0}};
+        if (::poll(descriptors, std::size(descriptors), timeout) <= 0) {
             return;  // the deadline: the layer's turn
+        }
+        if (descriptors[desktopSide].revents || descriptors[wallClockTimer].revents || descriptors[timeZone].revents) {
+            takeOutsideChanges();
         }
         if (descriptors[ownCounter].revents & POLLIN) {
             std::uint64_t count = 0;
@@ -291,6 +305,40 @@ public:
             turnsWithoutPass_ = 0;
         }
         runDeferredActions();
+    }
+
+    // What happened outside the program that a tick reads: the desktop's
+    // picture changed, the wall clock was set or ran on over a suspend, the
+    // time zone changed. True when it woke the held timers.
+    bool takeOutsideChanges() {
+        const bool desktopChanged = x11::Desktop::instance().takeChanges();
+        const bool clockChanged = wallClock_.takeChange();
+        if (desktopChanged || clockChanged) {
+            wakeTimers();
+            return true;
+        }
+        return false;
+    }
+
+    // While Qt's own loop waits (a menu or a box open) the same descriptors
+    // wake it through notifiers. The desktop's connection exists only once
+    // the program asked about the desktop, so its notifier comes then.
+    void watchOutsideChanges() {
+        const auto notify = [this](int descriptor) {
+            auto notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { takeOutsideChanges(); });
+            return notifier;
+        };
+        if (!wallClockNotifiers_[0] && wallClock_.timerDescriptor() >= 0) {
+            wallClockNotifiers_[0] = notify(wallClock_.timerDescriptor());
+        }
+        if (!wallClockNotifiers_[1] && wallClock_.zoneDescriptor() >= 0) {
+            wallClockNotifiers_[1] = notify(wallClock_.zoneDescriptor());
+        }
+        const int desktop = x11::Desktop::instance().descriptor();
+        if (desktop >= 0 && (!desktopNotifier_ || desktopNotifier_->socket() != desktop)) {
+            desktopNotifier_ = notify(desktop);
+        }
     }
 
     void waitInQt(std::optional<std::int64_t> deadline) {
@@ -526,6 +574,9 @@ private:
 
     QTimer wakeTimer_;
     std::int64_t armedDeadline_ = 0;
+    WallClockWatch wallClock_;
+    std::unique_ptr<QSocketNotifier> wallClockNotifiers_[2];
+    std::unique_ptr<QSocketNotifier> desktopNotifier_;
     int wakeDescriptor_ = -1;
     int dispatcherWake_ = -1;
     InputWatch inputWatch_;

@@ -2,6 +2,7 @@
 #include "platform/qt/screen_saver_service.h"
 
 #include "platform/qt/session_bus.h"
+#include "platform/window.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -36,6 +37,10 @@ ScreenSaverService::ScreenSaverService() {
     bus.callWithCallback(question, this, SLOT(onActiveChanged(bool)));
 }
 
-void ScreenSaverService::onActiveChanged(bool active) { active_ = active; }
+void ScreenSaverService::onActiveChanged(bool active) {
+    active_ = active;
+    // The screen-saver check of the next tick runs now.
+    wakeTimers();
+}
 
 }  // namespace tickora::platform::qt

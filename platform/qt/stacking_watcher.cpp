@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt/stacking_watcher.h"
 
+#include "platform/window.h"
+
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
@@ -119,7 +121,11 @@ bool StackingWatcher::nativeEventFilter(const QByteArray& eventType, void* messa
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
         const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
-        changed_ = changed_ || (notify->window == root_ && notify->atom == stackingAtom_);
+        if (notify->window == root_ && notify->atom == stackingAtom_) {
+            changed_ = true;
+            // The tick that keeps the clock in front looks now, and only now.
+            wakeTimers();
+        }
     }
     return false;
 }

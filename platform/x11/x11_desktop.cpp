@@ -249,9 +249,22 @@ void Desktop::beginTurn() {
     readThisTurn_ = false;
 }
 
-void Desktop::takeEvents(Connection& connection, Picture& picture) {
+int Desktop::descriptor() {
+    std::lock_guard lock(mutex_);
+    Connection* connection = this->connection();
+    return connection && picture_ ? xcb_get_file_descriptor(connection->xcb()) : -1;
+}
+
+bool Desktop::takeChanges() {
+    std::lock_guard lock(mutex_);
+    Connection* connection = this->connection();
+    return connection && picture_ && takeEvents(*connection, *picture_);
+}
+
+bool Desktop::takeEvents(Connection& connection, Picture& picture) {
     const Atoms& atoms = connection.atoms();
     const std::optional<std::uint8_t> saverNotify = connection.screenSaverNotifyEvent();
+    bool changed = false;
     // Reads what has come in without waiting: no request goes out.
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection.xcb())) {
         const std::uint8_t type = event->response_type & 0x7F;
@@ -266,23 +279,31 @@ void Desktop::takeEvents(Connection& connection, Picture& picture) {
             case XCB_CIRCULATE_NOTIFY:
             case XCB_GRAVITY_NOTIFY:
                 picture.treeStale = true;
+                changed = true;
                 break;
             case XCB_CONFIGURE_NOTIFY: {
                 const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
                 // Inside a frame, a client changing size changes nothing
                 // the picture holds; the frame's own change comes too.
-                if (configure->event == connection.root() && !picture.treeStale) {
-                    configureTop(picture, *configure);
+                if (configure->event == connection.root()) {
+                    changed = true;
+                    if (!picture.treeStale) {
+                        configureTop(picture, *configure);
+                    }
                 }
                 break;
             }
             case XCB_PROPERTY_NOTIFY: {
                 const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
                 if (property->window == connection.root()) {
-                    picture.activeStale = picture.activeStale || property->atom == atoms.netActiveWindow;
+                    if (property->atom == atoms.netActiveWindow) {
+                        picture.activeStale = true;
+                        changed = true;
+                    }
                 } else if (property->atom == XCB_ATOM_WM_CLASS || property->atom == atoms.wmState ||
                            property->atom == atoms.netWmState) {
                     picture.treeStale = true;
+                    changed = true;
                 }
                 break;
             }
@@ -292,11 +313,13 @@ void Desktop::takeEvents(Connection& connection, Picture& picture) {
                 } else if (saverNotify && type == *saverNotify) {
                     const auto* bytes = reinterpret_cast<const std::uint8_t*>(event);
                     picture.screenSaverOn = bytes[saverStateByte] != saverStateOff;
+                    changed = true;
                 }
                 break;
         }
         std::free(event);
     }
+    return changed;
 }
 
 void Desktop::rebuild(Connection& connection, Picture& picture) {

@@ -117,6 +117,15 @@ public:
     // (The loop does not watch the connection itself: every change of any
     // window's title comes in on it, and each would wake the clock.)
     void beginTurn();
+    // The descriptor of the desktop's connection once its picture is kept
+    // (a question was asked); -1 before, or without a display. The loop
+    // watches it so that a change of the picture wakes the ticks.
+    int descriptor();
+    // Reads the events that have come in; true when the picture changed:
+    // windows created, destroyed, mapped, unmapped, moved or restacked, a
+    // class or state or the active window changed, or the X server's screen
+    // saver went on or off. (Input and other windows' titles are no change.)
+    bool takeChanges();
 
 private:
     // The open connection, opened on first use; null when there is none.
@@ -125,7 +134,8 @@ private:
     // The picture brought up to date with the events that have come in;
     // null without a connection. Called with mutex_ held.
     Picture* currentPicture();
-    void takeEvents(Connection& connection, Picture& picture);
+    // True when the picture changed (takeChanges).
+    bool takeEvents(Connection& connection, Picture& picture);
     void rebuild(Connection& connection, Picture& picture);
 
     std::mutex mutex_;

@@ -106,22 +106,22 @@ TEST_F(DelayModeTest, OnePixelOfMouseMovementBringsTheClockBackAtTheNextTick) {
     }
 }
 
-TEST_F(DelayModeTest, AReportOfTheHookBringsTheClockBackAtTheNextOnceASecondTest) {
+TEST_F(DelayModeTest, AReportOfTheHookBringsTheClockBackWithinASecond) {
     Simulation& sim = startDelay(5);
     const Rect shown = getWindowRect(window());
     const std::optional<std::int64_t> hiddenAt = runUntilHidden(sim, window(), 10'000);
     ASSERT_TRUE(hiddenAt);
-    // The Delay test runs on whole seconds after the hiding one; the report
-    // comes between two of them.
     sim.runFor(2'200 - (elapsedMilliseconds() - *hiddenAt));
-    sim.act([] { CURRENTSAVERSECONDS.store(1); });
-    sim.runFor(700);  // past the ticks before the next test
-    EXPECT_TRUE(outOfSight(window()));
+    // The hook's report wakes the tick: the clock is back at once on
+    // deadlines, at the next 500-ms tick when every timer message comes.
+    sim.act([] { SETSAVERSECONDS(1); });
     EXPECT_EQ(CURRENTSAVERSECONDS.load(), 0);  // taken in at once
-    sim.runFor(200);
+    if (!everyTimerMessage()) {
+        EXPECT_FALSE(outOfSight(window()));
+    }
+    sim.runFor(500);
     EXPECT_FALSE(outOfSight(window()));
     EXPECT_EQ(getWindowRect(window()), shown);
-    EXPECT_EQ(elapsedMilliseconds() - *hiddenAt, 3'100);
 }
 
 TEST_F(DelayModeTest, ADelayTimeOfZeroOrLessNeverHides) {
@@ -142,10 +142,10 @@ TEST_F(ScreenSaverTest, TheHookReportIsTakenInInEveryMode) {
         Simulation& sim = start();
         sim.runFor(5'000);
         const std::int64_t reportedAt = elapsedMilliseconds();
-        sim.act([] { CURRENTSAVERSECONDS.store(1); });
-        sim.runFor(200);  // the next tick of either timer takes it in
+        sim.act([] { SETSAVERSECONDS(1); });
+        sim.runFor(200);  // the tick it wakes, or the next of either timer, takes it in
         EXPECT_EQ(CURRENTSAVERSECONDS.load(), 0);
-        EXPECT_GT(shell().lastActivityAt, reportedAt);
+        EXPECT_GE(shell().lastActivityAt, reportedAt);
         EXPECT_LE(shell().lastActivityAt, reportedAt + 200);
         sim.endSession();
         releaseInstanceLock();
