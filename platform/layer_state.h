@@ -88,6 +88,10 @@ struct LayerState {
     // Set from any thread when something a tick reads has changed: the held
     // timers come due at once (wakeTimers).
     std::atomic<bool> wakeRequested{false};
+    // Whether every timer message comes, holds or not: TICKORA_EVERY_TICK, or
+    // what a simulation asked for.
+    bool everyTimerMessage = false;
+    std::uint64_t timerMessagesDelivered = 0;  // for tests and measurements
 };
 
 LayerState& state();

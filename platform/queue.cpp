@@ -18,8 +18,21 @@ namespace detail {
 // library does so when the X server goes) runs the destructors of statics
 // after the toolkit has shut down, and destroying a window view then would
 // crash. The normal end of the program empties it first (endDesktop).
+namespace {
+
+bool everyTickAsked() {
+    const char* value = std::getenv("TICKORA_EVERY_TICK");
+    return value && std::string_view(value) == "1";
+}
+
+}  // namespace
+
 LayerState& state() {
-    static LayerState& layer = *new LayerState;
+    static LayerState& layer = []() -> LayerState& {
+        auto* fresh = new LayerState;
+        fresh->everyTimerMessage = everyTickAsked();
+        return *fresh;
+    }();
     return layer;
 }
 
@@ -41,6 +54,8 @@ void resetState() {
     layer.openModals.clear();
     layer.endingSession = false;
     layer.wakeRequested.store(false);
+    layer.everyTimerMessage = everyTickAsked();
+    layer.timerMessagesDelivered = 0;
     std::lock_guard lock(layer.postedMutex);
     layer.posted.clear();
 }
@@ -133,6 +148,7 @@ bool peekNext(Message& message) {
         message = Message{timer->window, WM_TIMER, timer->timer, 0};
         timer->held = false;
         timer->lastDelivered = now;
+        ++layer.timerMessagesDelivered;
         timer->due += timer->interval;
         if (timer->due <= now) {
             timer->due = alignedDeadline(now + timer->interval, timer->interval, timer);
@@ -344,13 +360,7 @@ void wakeTimers() {
     }
 }
 
-bool everyTimerMessage() {
-    static const bool every = [] {
-        const char* value = std::getenv("TICKORA_EVERY_TICK");
-        return value && std::string_view(value) == "1";
-    }();
-    return every;
-}
+bool everyTimerMessage() { return state().everyTimerMessage; }
 
 bool killTimer(WindowHandle window, std::uintptr_t timer) {
     auto& timers = state().timers;

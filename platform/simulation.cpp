@@ -446,6 +446,9 @@ void deliverKey(Simulation::Shared& shared, std::uintptr_t virtualKey, KeyStroke
 
 Simulation::Simulation(Options options) : shared_(std::make_shared<Shared>(options)) {
     detail::resetState();
+    if (options.everyTimerMessage) {
+        detail::state().everyTimerMessage = *options.everyTimerMessage;
+    }
     installBackend(std::make_unique<Backend>(shared_));
     installClock(std::make_unique<Clock>(shared_));
     detail::resetSpeakerDriver();
@@ -761,6 +764,8 @@ int Simulation::raiseCount(WindowHandle window) const {
     const auto found = shared_->raises.find(window);
     return found == shared_->raises.end() ? 0 : found->second;
 }
+std::uint64_t Simulation::timerMessages() const { return detail::state().timerMessagesDelivered; }
+
 bool Simulation::isTopmost(WindowHandle window) const {
     const auto found = shared_->topmost.find(window);
     return found != shared_->topmost.end() && found->second;

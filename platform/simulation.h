@@ -28,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
         // How long a box or dialog takes to be on the screen once shown, as
         // on a busy desktop (virtual milliseconds).
         std::int64_t windowsAppearAfter = 0;
+        // Every timer message comes, as with TICKORA_EVERY_TICK=1, whatever
+        // the program holds (none: as the environment says).
+        std::optional<bool> everyTimerMessage = std::nullopt;
     };
 
     // A record of something the program showed or did, for the test to read.
@@ -185,6 +189,8 @@ public:
     // How often the window was told to enter or leave the topmost state.
     int topmostChanges(WindowHandle window) const;
     int beepCount() const;
+    // Timer messages the layer delivered since the start.
+    std::uint64_t timerMessages() const;
     bool isFlashed(WindowHandle window) const;
     // Every time the window's caption was told to take its flashed look or
     // its normal one, in order, with the virtual time of each.

@@ -136,8 +136,9 @@ void stayInFront(WindowHandle window, bool inFront) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-// The 200-ms work: guards, the first layout, staying in front.
-void housekeeping(WindowHandle window) {
+// The 200-ms work: guards, the first layout, staying in front. True while
+// a guard counts its ticks or the layout waits for the next one.
+bool housekeeping(WindowHandle window) {
     ShellState& state = shell();
     if (state.clickGuard != 0 && ++state.clickGuard == 6) {
         state.clickGuard = 0;
@@ -150,27 +151,30 @@ void housekeeping(WindowHandle window) {
     }
     // While a dialog is up, or another program asked with 6000, the window
     // is not kept in front.
+    const bool guardsCount = state.clickGuard != 0 || state.ownMoveGuard != 0;
     if (state.displayActive == 0) {
         stayInFront(window, false);
-        return;
+        return guardsCount;  // the layout waits for the dialog, which wakes the ticks as it closes
     }
     if (state.layoutPending == 1) {
         state.layoutPending = 0;
         sendMessage(window, WM_SYSCOMMAND, relayoutCommand, 0);
-        return;
+        return true;
     }
     stayInFront(window, settings().stayInFront == 1);
+    return guardsCount;
 }
 
-// The steps of one tick, in their order.
-void tickSteps(WindowHandle window, WParam timer) {
+// The steps of one tick, in their order. True when the 200-ms work has
+// ticks to count.
+bool tickSteps(WindowHandle window, WParam timer) {
     ShellState& state = shell();
     if (timer == clockTimer) {
         checkForScreenSaver(window);
     }
     scanAlarms(window);
     if (isIconic(window)) {
-        return;  // while the clock is an icon only the alarm scan runs
+        return false;  // while the clock is an icon only the alarm scan runs
     }
     if (state.captionRestorePending != 0) {
         state.captionRestorePending = 0;
@@ -179,39 +183,40 @@ void tickSteps(WindowHandle window, WParam timer) {
     }
     takeInActivity(window);
     if (hiddenAndIdle()) {
-        return;  // hidden by Delay with no input since: only the alarm scan runs
+        return false;  // hidden by Delay with no input since: only the alarm scan runs
     }
     if (state.hiddenByClick != 0) {
         const std::int64_t seconds = (elapsedMilliseconds() - state.hiddenByClickAt) / 1000;
         if (seconds < 0 || seconds <= 6) {
-            return;
+            return false;
         }
         state.hiddenByClick = 0;
         settings().stayInFront = state.savedStayInFront;
         showWindow(window, Show::showNA);
+        wakeTimers();  // the 200-ms work keeps it in front again
     }
     if (timer == clockTimer) {
         clockWork(window);
     } else if (timer == housekeepingTimer) {
-        housekeeping(window);
+        return housekeeping(window);
     }
+    return false;
 }
 
 }  // namespace
 
 LResult onTimer(WindowHandle window, WParam timer) {
-    tickSteps(window, timer);
+    const bool counting = tickSteps(window, timer);
     if (!isWindow(window)) {
         return 0;
     }
     // The layer lets the messages before the next moment that matters go
     // by. The guards and the first layout count the 200-ms ticks
-    // themselves, so that timer runs at its pace while one of them is on.
-    ShellState& state = shell();
+    // themselves, so that timer runs at its pace while one of them is on;
+    // otherwise it waits for something to change on the desktop.
     if (timer == clockTimer) {
         holdTimer(window, clockTimer, nextClockWorkAt(window));
-    } else if (timer == housekeepingTimer && state.clickGuard == 0 && state.ownMoveGuard == 0 &&
-               state.layoutPending == 0) {
+    } else if (timer == housekeepingTimer && !counting) {
         holdTimer(window, housekeepingTimer, untilWoken);
     }
     return 0;

@@ -115,11 +115,12 @@ TEST_F(DelayModeTest, AReportOfTheHookBringsTheClockBackWithinASecond) {
     // The hook's report wakes the tick: the clock is back at once on
     // deadlines, at the next 500-ms tick when every timer message comes.
     sim.act([] { SETSAVERSECONDS(1); });
-    EXPECT_EQ(CURRENTSAVERSECONDS.load(), 0);  // taken in at once
     if (!everyTimerMessage()) {
+        EXPECT_EQ(CURRENTSAVERSECONDS.load(), 0);  // taken in at once
         EXPECT_FALSE(outOfSight(window()));
     }
     sim.runFor(500);
+    EXPECT_EQ(CURRENTSAVERSECONDS.load(), 0);
     EXPECT_FALSE(outOfSight(window()));
     EXPECT_EQ(getWindowRect(window()), shown);
 }
