@@ -5,7 +5,7 @@
 #   - start: milliseconds from the start of the process until its window is
 #     on the screen, the median of 5 starts (each clock start in a fresh
 #     settings folder);
-#   - RSS: resident memory (VmRSS) 20 s after the start, in kB;
+#   - RSS: resident memory (VmRSS) 10 s after the start, in kB;
 #   - CPU: processor time used in the following 60 s of idling, in ms, from
 #     the scheduler's own account of every thread (/proc/PID/task/*/schedstat,
 #     nanoseconds), which is far finer than the 10-ms ticks of /proc/PID/stat.
@@ -18,15 +18,17 @@
 #     counted; a whole minute holds exactly one change of the caption): every instruction of the process divided by the timer
 #     messages it handled, and the tick's own share (the timer message's
 #     handling, without the wait for the next one). Skipped without valgrind.
-# The clock is measured with seconds shown and without, as the configuration
-# file says; the three programs idle side by side, apart on the screen.
+# The clock is measured in each of its modes (default settings, seconds
+# shown, the Timers dialog open, a stopwatch shown, Delay mode hidden, Auto
+# mode under a screen saver's window), one at a time beside xclock; with
+# seconds shown the caption's changes are timed against the whole seconds.
 # Each figure is printed beside its goal.
 #
 #   scripts/bench_desktop.sh [BUILD_DIR]      (default: build)
 #
 # Builds nothing: it expects BUILD_DIR/bin/tickora and, from the tests,
 # BUILD_DIR/bin/desktop_bench_probe (scripts/setup.sh builds both). Installs
-# nothing. Takes about four minutes.
+# nothing. Takes about ten minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,7 +36,7 @@ build=${1:-build}
 tickora=$build/bin/tickora
 probe=$build/bin/desktop_bench_probe
 starts=5
-settle_seconds=20
+settle_seconds=10
 idle_seconds=60
 
 for file in "$tickora" "$probe"; do
@@ -160,57 +162,93 @@ start_minutes=$(start_time minutes)
 start_xclock=n/a
 [ "$have_xclock" = 1 ] && start_xclock=$(start_time xclock)
 
-echo "Idling side by side for $((settle_seconds + idle_seconds)) s..." >&2
-TICKORA_HOME="$work/idle-seconds"
-mkdir -p "$TICKORA_HOME"
-"$probe" configure "$TICKORA_HOME" --show-seconds
-launch Tickora "$tickora"
-pid_seconds=$launched_pid
-running+=("$pid_seconds")
-TICKORA_HOME="$work/idle-minutes"
-mkdir -p "$TICKORA_HOME"
-"$probe" configure "$TICKORA_HOME" --place $((screen_width / 2)) 200
-launch Tickora "$tickora"
-pid_minutes=$launched_pid
-running+=("$pid_minutes")
-pids=("$pid_seconds" "$pid_minutes")
+# One clock at a time idles beside xclock (a clock whose caption changes
+# would otherwise wake the others: every window's title change reaches the
+# desktop's connection of each). Each mode settles, then is measured for
+# $idle_seconds s, xclock over the same span.
 if [ "$have_xclock" = 1 ]; then
   launch XClock xclock -digital -update 1 -geometry +40+400
   pid_xclock=$launched_pid
   running+=("$pid_xclock")
-  pids+=("$pid_xclock")
 fi
+declare -A mode_rss mode_cpu mode_wakeups mode_xclock_cpu mode_xclock_wakeups
+modes=("default settings" "seconds shown" "Timers dialog open" "a stopwatch shown" "Delay mode, hidden"
+       "Auto mode, a saver's window up")
 
-sleep "$settle_seconds"
-declare -A rss before after runs_before runs_after
-for pid in "${pids[@]}"; do
-  rss[$pid]=$(rss_kb "$pid")
-  before[$pid]=$(cpu_ns "$pid")
-  runs_before[$pid]=$(runs "$pid")
-done
-sleep "$idle_seconds"
-for pid in "${pids[@]}"; do
-  after[$pid]=$(cpu_ns "$pid")
-  runs_after[$pid]=$(runs "$pid")
-done
-cpu_ms() { echo $(( (after[$1] - before[$1]) / 1000000 )); }
-wakeups() { awk -v n=$(( runs_after[$1] - runs_before[$1] )) -v s="$idle_seconds" 'BEGIN { printf "%.1f", n / s }'; }
+# Opens the clock's system menu with a click on its left end and types the letter.
+menu_letter() {
+  local clock
+  clock=$(xdotool search --onlyvisible --class '^Tickora$' | head -n1)
+  xdotool mousemove --window "$clock" 3 3 click 1
+  sleep 1
+  xdotool key "$1"
+  for _ in $(seq 1 50); do
+    xdotool search --name '^Timers$' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+}
 
-row() { printf '%-36s %10s %10s %14s %10s\n' "$@"; }
+measure_mode() {
+  local mode=$1
+  local pids=("$2")
+  [ "$have_xclock" = 1 ] && pids+=("$pid_xclock")
+  sleep "$settle_seconds"
+  declare -A before_ns before_runs
+  for pid in "${pids[@]}"; do
+    before_ns[$pid]=$(cpu_ns "$pid")
+    before_runs[$pid]=$(runs "$pid")
+  done
+  mode_rss[$mode]=$(rss_kb "$2")
+  sleep "$idle_seconds"
+  mode_cpu[$mode]=$(( ($(cpu_ns "$2") - before_ns[$2]) / 1000000 ))
+  mode_wakeups[$mode]=$(awk -v n=$(( $(runs "$2") - before_runs[$2] )) -v s="$idle_seconds" 'BEGIN { printf "%.2f", n / s }')
+  if [ "$have_xclock" = 1 ]; then
+    mode_xclock_cpu[$mode]=$(( ($(cpu_ns "$pid_xclock") - before_ns[$pid_xclock]) / 1000000 ))
+    mode_xclock_wakeups[$mode]=$(awk -v n=$(( $(runs "$pid_xclock") - before_runs[$pid_xclock] )) \
+      -v s="$idle_seconds" 'BEGIN { printf "%.2f", n / s }')
+  else
+    mode_xclock_cpu[$mode]=n/a
+    mode_xclock_wakeups[$mode]=n/a
+  fi
+}
+
+seconds_timing="n/a"
+for mode in "${modes[@]}"; do
+  echo "Idling: $mode ($((settle_seconds + idle_seconds)) s)..." >&2
+  TICKORA_HOME="$work/idle-${mode// /-}"
+  mkdir -p "$TICKORA_HOME"
+  case $mode in
+    "seconds shown") "$probe" configure "$TICKORA_HOME" --show-seconds ;;
+    "Delay mode, hidden") "$probe" configure "$TICKORA_HOME" --delay 5 ;;
+    *) "$probe" configure "$TICKORA_HOME" ;;
+  esac
+  launch Tickora "$tickora"
+  clock_pid=$launched_pid
+  running+=("$clock_pid")
+  saver_pid=
+  case $mode in
+    "Timers dialog open") menu_letter t ;;
+    "a stopwatch shown") menu_letter t; xdotool key alt+s; sleep 0.5; xdotool key Escape ;;
+    "Auto mode, a saver's window up")
+      "$probe" window Saver &
+      saver_pid=$!
+      ;;
+  esac
+  if [ "$mode" = "seconds shown" ]; then
+    # The caption's changes against the computer's whole seconds, 30 s.
+    seconds_timing=$("$probe" seconds Tickora 30)
+  fi
+  measure_mode "$mode" "$clock_pid"
+  [ -n "$saver_pid" ] && kill "$saver_pid" 2>/dev/null
+  stop "$clock_pid"
+  running=("${running[@]/$clock_pid}")
+done
+[ "$have_xclock" = 1 ] && stop "$pid_xclock"
+running=()
+
 ratio() {
   if [ "$2" = n/a ] || [ "$2" = 0 ]; then echo n/a; else awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; fi
 }
-
-rss_xclock=n/a
-cpu_xclock=n/a
-wakeups_xclock=n/a
-if [ "$have_xclock" = 1 ]; then
-  rss_xclock=${rss[$pid_xclock]}
-  cpu_xclock=$(cpu_ms "$pid_xclock")
-  wakeups_xclock=$(wakeups "$pid_xclock")
-fi
-for pid in "${running[@]}"; do stop "$pid"; done
-running=()
 
 # Instructions per idle tick, under callgrind: counting starts once the
 # window is up and the start has settled, and stops 60 s later.
@@ -262,30 +300,26 @@ if command -v valgrind >/dev/null && command -v callgrind_control >/dev/null; th
 fi
 
 echo
-row program "start ms" "RSS kB" "CPU ms / ${idle_seconds} s" "wake-ups/s"
-row "tickora, seconds shown" "$start_seconds" "${rss[$pid_seconds]}" "$(cpu_ms "$pid_seconds")" "$(wakeups "$pid_seconds")"
-row "tickora, no seconds" "$start_minutes" "${rss[$pid_minutes]}" "$(cpu_ms "$pid_minutes")" "$(wakeups "$pid_minutes")"
-row "xclock -digital -update 1" "$start_xclock" "$rss_xclock" "$cpu_xclock" "$wakeups_xclock"
-row "ratio tickora (seconds) / xclock" "$(ratio "$start_seconds" "$start_xclock")" \
-  "$(ratio "${rss[$pid_seconds]}" "$rss_xclock")" "$(ratio "$(cpu_ms "$pid_seconds")" "$cpu_xclock")"
-row "ratio tickora (no seconds) / xclock" "$(ratio "$start_minutes" "$start_xclock")" \
-  "$(ratio "${rss[$pid_minutes]}" "$rss_xclock")" "$(ratio "$(cpu_ms "$pid_minutes")" "$cpu_xclock")"
+printf '%-34s %10s %16s %14s %12s\n' mode "wake-ups/s" "CPU ms / ${idle_seconds} s" "xclock CPU ms" "ratio"
+for mode in "${modes[@]}"; do
+  printf '%-34s %10s %16s %14s %12s\n' "$mode" "${mode_wakeups[$mode]}" "${mode_cpu[$mode]}" \
+    "${mode_xclock_cpu[$mode]}" "$(ratio "${mode_cpu[$mode]}" "${mode_xclock_cpu[$mode]}")x"
+done
+read -r second_changes second_latest second_median second_skipped second_repeated <<<"$seconds_timing"
 echo
-echo "Goals (ratios to xclock in this run):"
-printf '  %-52s %8s   goal at most %s\n' \
-  "idle CPU, default settings (no seconds)" "$(ratio "$(cpu_ms "$pid_minutes")" "$cpu_xclock")x" "1.5x" \
-  "idle CPU, seconds shown" "$(ratio "$(cpu_ms "$pid_seconds")" "$cpu_xclock")x" "2.5x" \
-  "start to window (no seconds)" "$(ratio "$start_minutes" "$start_xclock")x" "1.5x" \
-  "resident memory (no seconds)" "$(( rss[$pid_minutes] / 1024 )) MB" "30 MB" \
-  "wake-ups a second (two timers of 200 and 500 ms)" "$(wakeups "$pid_minutes")" "6" \
-  "instructions per idle tick (all the process does)" "$instructions" "1500" \
-  "  of which the tick itself" "$tick_instructions" ""
-echo "  (timer messages counted under callgrind: $timer_messages)"
-per_wakeup() {
-  awk -v ns=$(( after[$1] - before[$1] )) -v n=$(( runs_after[$1] - runs_before[$1] )) \
-    'BEGIN { if (n > 0) printf "%.0f", ns / n / 1000; else print "n/a" }'
-}
-xclock_per_wakeup=n/a
-[ "$have_xclock" = 1 ] && xclock_per_wakeup=$(per_wakeup "$pid_xclock")
-echo "Processor time per wake-up, microseconds: tickora $(per_wakeup "$pid_minutes") (no seconds)," \
-  "$(per_wakeup "$pid_seconds") (seconds shown); xclock $xclock_per_wakeup"
+echo "Goals (ratios to xclock in this run; xclock woke ${mode_xclock_wakeups["default settings"]} times a second):"
+printf '  %-60s %14s   goal %s\n' \
+  "wake-ups a second, idle, default settings (whole process)" "${mode_wakeups["default settings"]}" "at most 0.1" \
+  "processor time per idle minute, default settings" \
+    "$(ratio "${mode_cpu["default settings"]}" "${mode_xclock_cpu["default settings"]}")x" "at most 0.5x" \
+  "processor time per idle minute, seconds shown" \
+    "$(ratio "${mode_cpu["seconds shown"]}" "${mode_xclock_cpu["seconds shown"]}")x" "at most 1.0x" \
+  "caption change after the whole second, latest (median), ms" "${second_latest:-n/a} (${second_median:-n/a})" \
+    "within 20" \
+  "  seconds seen in 30 s, skipped, repeated" "${second_changes:-n/a}, ${second_skipped:-n/a}, ${second_repeated:-n/a}" \
+    "30, 0, 0" \
+  "start to window (no seconds)" "$(ratio "$start_minutes" "$start_xclock")x" "at most 1.5x" \
+  "resident memory (default settings)" "$(( ${mode_rss["default settings"]} / 1024 )) MB" "at most 30 MB"
+echo "  (start ms: tickora $start_minutes, with seconds $start_seconds, xclock $start_xclock)"
+echo "  instructions of the whole process per timer message, one idle minute: $instructions" \
+  "(the tick's own: $tick_instructions; timer messages: $timer_messages)"

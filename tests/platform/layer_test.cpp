@@ -123,6 +123,38 @@ TEST_F(LayerTest, TimersSetApartShareTheirWakeUps) {
     EXPECT_EQ(wakeUps.size(), fast.size() + slow.size() - 10) << "one shared wake-up a second";
 }
 
+// A timer held after its message: nothing until the moment named, then
+// one message at it; held until woken: nothing until a message of the
+// person's is handled or another thread wakes it, then at once, but never
+// sooner than its interval after the last one. What the timer's own handling
+// sends does not wake it.
+TEST_F(LayerTest, HeldTimersComeAtTheirDeadlineOrWhenWoken) {
+    if (everyTimerMessage()) {
+        GTEST_SKIP() << "TICKORA_EVERY_TICK=1: every message comes";
+    }
+    reaction() = [](WindowHandle window, std::uint32_t message, WParam, LParam) -> LResult {
+        if (message == WM_TIMER) {
+            const bool first = std::count_if(received().begin(), received().end(),
+                                             [](const Received& entry) { return entry.message == WM_TIMER; }) == 1;
+            holdTimer(window, 1, first ? 2'730 : untilWoken);
+            sendMessage(window, WM_USER + 1, 0, 0);
+        }
+        return 0;
+    };
+    startProgram([](WindowHandle window) { setTimer(window, 1, 500); });
+    simulation_.runFor(5'000);
+    simulation_.act([this] { postMessage(window_, WM_USER + 2, 0, 0); });
+    simulation_.runFor(100);
+    simulation_.act([] { wakeTimers(); });
+    simulation_.runFor(20'000);
+    std::vector<std::int64_t> times;
+    for (const Received& entry : messagesOf(WM_TIMER)) {
+        times.push_back(entry.at);
+    }
+    const std::vector<std::int64_t> expected = {500, 2'730, 5'000, 5'500};
+    EXPECT_EQ(times, expected);
+}
+
 TEST_F(LayerTest, TimersKeepArrivingInsideAModalLoop) {
     startProgram([](WindowHandle window) { setTimer(window, 1, 100); });
     reaction() = [](WindowHandle, std::uint32_t message, WParam, LParam) -> LResult {
