@@ -186,6 +186,7 @@ menu_letter() {
     xdotool search --name '^Timers$' >/dev/null 2>&1 && break
     sleep 0.1
   done
+  sleep 1  # the dialog takes the keyboard once it is shown
 }
 
 measure_mode() {

@@ -143,6 +143,7 @@ public:
     std::unique_ptr<WindowView> createView(WindowHandle window, const std::string&, const std::string& icon) override {
         auto view = std::make_unique<CaptionView>(window, icon, stacking_);
         views_[window] = view.get();
+        x11::Desktop::instance().addOwnWindow(view->winId());
         QObject::connect(view.get(), &QObject::destroyed, [this, window] { views_.erase(window); });
         return view;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <vector>
 
 namespace tickora::platform::x11 {
@@ -53,6 +54,9 @@ constexpr std::uint32_t iconicState = 3;
 constexpr std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
 constexpr std::uint32_t walkedEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
 constexpr std::uint32_t clientEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+// On the program's own windows: only what happens under a top window.
+constexpr std::uint32_t ownTopEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+constexpr std::uint32_t ownClientEvents = XCB_EVENT_MASK_NO_EVENT;
 // The state byte of a screen-saver notify event: off, on, cycle.
 constexpr std::size_t saverStateByte = 1;
 constexpr std::uint8_t saverStateOff = 0;
@@ -82,7 +86,8 @@ std::vector<xcb_window_t> childrenOf(const xcb_query_tree_reply_t& tree) {
 // that happens after its answer can be missed. Each level of the tree goes
 // out as one batch of requests: the walk costs one round trip per level
 // however many windows the desktop has.
-std::vector<ClientWindow> clientsUnder(Connection& connection, const std::vector<TopWindow>& tops) {
+std::vector<ClientWindow> clientsUnder(Connection& connection, const std::vector<TopWindow>& tops,
+                                      const std::set<NativeWindow>& own) {
     struct Pending {
         xcb_window_t window;
         xcb_window_t top;
@@ -108,8 +113,11 @@ std::vector<ClientWindow> clientsUnder(Connection& connection, const std::vector
             const Reply<xcb_query_tree_reply_t> tree = connection.takeTree(trees[index]);
             if (wmClass) {
                 // What happens inside a client is its own business: only
-                // its properties are followed from here on.
-                selectEvents(connection, level[index].window, clientEvents);
+                // its properties are followed from here on; the program's
+                // own windows tell it nothing it does not know (their title
+                // changes every second with seconds shown).
+                selectEvents(connection, level[index].window,
+                             own.contains(level[index].window) ? ownClientEvents : clientEvents);
                 found.push_back({level[index].window, level[index].top, classPart(wmClass->bytes), false, false});
             } else if (tree) {
                 for (xcb_window_t child : childrenOf(*tree)) {
@@ -249,6 +257,14 @@ void Desktop::beginTurn() {
     readThisTurn_ = false;
 }
 
+void Desktop::addOwnWindow(NativeWindow window) {
+    std::lock_guard lock(mutex_);
+    own_.insert(window);
+    if (connection_ && !connection_->lost()) {
+        selectEvents(*connection_, static_cast<xcb_window_t>(window), ownClientEvents);
+    }
+}
+
 int Desktop::descriptor() {
     std::lock_guard lock(mutex_);
     Connection* connection = this->connection();
@@ -334,7 +350,7 @@ void Desktop::rebuild(Connection& connection, Picture& picture) {
     std::vector<xcb_get_geometry_cookie_t> geometries;
     std::vector<xcb_get_window_attributes_cookie_t> attributes;
     for (xcb_window_t child : children) {
-        selectEvents(connection, child, walkedEvents);
+        selectEvents(connection, child, own_.contains(child) ? ownTopEvents : walkedEvents);
         geometries.push_back(xcb_get_geometry(connection.xcb(), child));
         attributes.push_back(xcb_get_window_attributes(connection.xcb(), child));
     }
@@ -352,7 +368,7 @@ void Desktop::rebuild(Connection& connection, Picture& picture) {
                 {children[index], screenRect(*geometry), attribute->map_state == XCB_MAP_STATE_VIEWABLE});
         }
     }
-    picture.clients = clientsUnder(connection, picture.tops);
+    picture.clients = clientsUnder(connection, picture.tops, own_);
     readStates(connection, picture.clients);
     orderClients(picture);
 }

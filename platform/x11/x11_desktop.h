@@ -44,6 +44,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -117,6 +118,10 @@ public:
     // (The loop does not watch the connection itself: every change of any
     // window's title comes in on it, and each would wake the clock.)
     void beginTurn();
+    // A window of the program's own (its clock window): it counts as a
+    // window of the desktop, but its changes (its title, every second with
+    // seconds shown) are not followed, so they do not wake the program.
+    void addOwnWindow(NativeWindow window);
     // The descriptor of the desktop's connection once its picture is kept
     // (a question was asked); -1 before, or without a display. The loop
     // watches it so that a change of the picture wakes the ticks.
@@ -141,6 +146,7 @@ private:
     std::mutex mutex_;
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<Picture> picture_;
+    std::set<NativeWindow> own_;
     bool connectTried_ = false;
     bool turnsMarked_ = false;  // the loop calls beginTurn
     bool readThisTurn_ = false;
