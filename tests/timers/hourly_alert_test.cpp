@@ -217,6 +217,45 @@ TEST_F(HourlyAlertTest, SwitchedOnInANewHourChimesAtOnce) {
     EXPECT_EQ(chimes(), 1u);
 }
 
+// While the clock is an icon no check runs, so the hour that changes then
+// is not heard at its change; the first check after the restore sounds it
+// once, for the hour it is then, however many hours and ticks went by; an
+// icon that stays within one hour sounds nothing.
+TEST_F(HourlyAlertTest, AnHourMissedWhileMinimisedSoundsOnceAfterTheRestore) {
+    struct Case {
+        const char* name;
+        std::uint16_t sound;
+        std::int64_t minimisedFor;  // milliseconds, from 15:58:30
+        std::size_t chimes;
+        std::vector<std::size_t> plays;
+    };
+    const Case cases[] = {
+        {"chime over one hour", id::speakerBeep, 5 * 60'000, 1, {}},
+        {"file over two hours", id::waveFile, 70 * 60'000, 0, {5}},  // restored at 17:08: five plays
+        {"within the hour", id::speakerBeep, 60'000, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulation& sim = startWith("1994-07-07 15:58:30", [&](Settings& record) { record.hourlySound = c.sound; });
+        sim.runFor(1'000);
+        sim.act([&] { postMessage(window(), WM_SYSCOMMAND, SC_MINIMIZE, 0); });
+        ASSERT_TRUE(isIconic(window()));
+        sim.runFor(c.minimisedFor);
+        EXPECT_EQ(chimes(), 0u);
+        EXPECT_TRUE(wavePlays().empty());
+        sim.act([&] { postMessage(window(), WM_SYSCOMMAND, SC_RESTORE, 0); });
+        ASSERT_FALSE(isIconic(window()));
+        sim.runFor(1'000);
+        EXPECT_EQ(chimes(), c.chimes);
+        EXPECT_EQ(wavePlays(), c.plays);
+        sim.runFor(20'000);  // forty checks more, in the same hour
+        EXPECT_EQ(chimes(), c.chimes);
+        EXPECT_EQ(wavePlays(), c.plays);
+        sim.endSession();
+        releaseInstanceLock();
+    }
+}
+
 TEST_F(HourlyAlertTest, DialogShowsTheSettingsAndOkStoresThem) {
     startWith("1994-07-07 15:30:00", [](Settings& record) {
         record.hourlyAlertOn = 0;
