@@ -24,11 +24,12 @@ class AlarmsOnTheDesktopTest : public DesktopTest {};
 
 // The note is put with its frame's top left corner at (20, 50), as the
 // program moves a top-level window (frame included), and shows its text as
-// typed: neither "<Anna>" taken for markup nor the "&" for a mnemonic mark.
-// The text is compared with the same text drawn by the toolkit in a window
-// of the test's own, pixel by pixel.
+// typed: neither its tags taken for markup nor the "&" for a mnemonic mark.
+// (The toolkit guesses markup from the first tag alone, so the note begins
+// with one it knows.) The text is compared with the same text drawn by the
+// toolkit in a window of the test's own, pixel by pixel.
 TEST_P(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
-    constexpr char note[] = "Call <Anna> & $(say hi)";
+    constexpr char note[] = "<b>Call</b> <Anna> & $(say hi)";
     constexpr ScreenPoint notePlace{20, 50};
     ASSERT_TRUE(writeConfiguration(home(), [](Settings&) {}, [&](AlarmTable& table) {
         setOneDateNote(table[2], 1994, 7, 7, 15, 5, note);
@@ -39,7 +40,7 @@ TEST_P(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
     const std::optional<WindowId> message = waitForTitled("Alarm 3 - 15:05  (One Date)", std::nullopt, 8000ms);
     ASSERT_TRUE(message) << "no alarm message\n" << programOutput();
 
-    // The window manager tells its frame before it moves the window into it.
+    // The window manager tells of its frame, then puts the window in it.
     std::optional<FrameExtents> frame;
     std::optional<ScreenRect> place;
     eventually([&] {
@@ -47,15 +48,15 @@ TEST_P(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
         place = probe().screenRect(*message);
         return frame && place && place->left == notePlace.x + frame->left && place->top == notePlace.y + frame->top;
     }, slowDesktop);
-    ASSERT_TRUE(frame) << "the window manager did not tell the frame";
+    ASSERT_TRUE(frame) << "the window manager did not tell of the frame";
     ASSERT_TRUE(place);
-    EXPECT_EQ(place->left - frame->left, notePlace.x) << "frame left " << frame->left << ", window at " << place->left;
-    EXPECT_EQ(place->top - frame->top, notePlace.y) << "frame top " << frame->top << ", window at " << place->top;
+    EXPECT_EQ(place->left - frame->left, notePlace.x) << "the frame's left side is " << frame->left << " wide";
+    EXPECT_EQ(place->top - frame->top, notePlace.y) << "the frame's top is " << frame->top << " high";
+    // The frame window itself, as the X server has it.
     const std::optional<ScreenRect> outer = probe().screenRect(probe().topLevelOf(*message));
     ASSERT_TRUE(outer);
-    std::cerr << "frame window " << outer->left << "," << outer->top << " " << outer->width << "x" << outer->height
-              << "; client " << place->left << "," << place->top << "; extents " << frame->left << " " << frame->right
-              << " " << frame->top << " " << frame->bottom << "\n";
+    EXPECT_EQ(outer->left, notePlace.x);
+    EXPECT_EQ(outer->top, notePlace.y);
 
     std::optional<WindowPixels> shown;
     ASSERT_TRUE(eventually([&] {
