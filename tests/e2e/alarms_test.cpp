@@ -7,7 +7,6 @@
 #include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
 #include "e2e/text_ink.h"
-#include "support/alarm_records.h"
 #include "support/time_zone.h"
 
 #include <csignal>
@@ -31,21 +30,16 @@ class AlarmsOnTheDesktopTest : public DesktopTest {};
 TEST_P(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
     constexpr char note[] = "<b>Call</b> <Anna> & $(say hi)";
     constexpr ScreenPoint notePlace{20, 50};
-    ASSERT_TRUE(writeConfiguration(home(), [](Settings&) {}, [&](AlarmTable& table) {
-        setOneDateNote(table[2], 1994, 7, 7, 15, 5, note);
-    }));
-    startClockAt("1994-07-07 15:04:57");
-    ChildProcess& clock = startClock();
-    ASSERT_TRUE(waitForClock(clock)) << programOutput();
-    const std::optional<WindowId> message = waitForTitled("Alarm 3 - 15:05  (One Date)", std::nullopt, 8000ms);
-    ASSERT_TRUE(message) << "no alarm message\n" << programOutput();
+    const std::optional<NoteOnTheScreen> arrived = startClockForNote(note);
+    ASSERT_TRUE(arrived);
+    const WindowId message = arrived->note;
 
     // The window manager tells of its frame, then puts the window in it.
     std::optional<FrameExtents> frame;
     std::optional<ScreenRect> place;
     eventually([&] {
-        frame = probe().frameExtents(*message);
-        place = probe().screenRect(*message);
+        frame = probe().frameExtents(message);
+        place = probe().screenRect(message);
         return frame && place && place->left == notePlace.x + frame->left && place->top == notePlace.y + frame->top;
     }, slowDesktop);
     ASSERT_TRUE(frame) << "the window manager did not tell of the frame";
@@ -53,22 +47,22 @@ TEST_P(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
     EXPECT_EQ(place->left - frame->left, notePlace.x) << "the frame's left side is " << frame->left << " wide";
     EXPECT_EQ(place->top - frame->top, notePlace.y) << "the frame's top is " << frame->top << " high";
     // The frame window itself, as the X server has it.
-    const std::optional<ScreenRect> outer = probe().screenRect(probe().topLevelOf(*message));
+    const std::optional<ScreenRect> outer = probe().screenRect(probe().topLevelOf(message));
     ASSERT_TRUE(outer);
     EXPECT_EQ(outer->left, notePlace.x);
     EXPECT_EQ(outer->top, notePlace.y);
 
     std::optional<WindowPixels> shown;
     ASSERT_TRUE(eventually([&] {
-        shown = probe().capture(*message);
+        shown = probe().capture(message);
         return shown && messageDrawn(*shown);
     }, slowDesktop));
     std::cerr << "the note: " << saveScreenshot(*shown, "note").value_or("") << "\n";
     // Its OK takes keys a second after it came by itself.
-    ASSERT_TRUE(waitForEnabledOk(*message));
+    ASSERT_TRUE(waitForEnabledOk(message));
     keys({"Return"});
-    EXPECT_TRUE(eventually([&] { return !probe().viewable(*message); }, 2000ms));
-    EXPECT_TRUE(clock.running());
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(message); }, 2000ms));
+    EXPECT_TRUE(arrived->clock->running());
 
     ChildProcess& sample = startProgram({TICKORA_TEXT_SAMPLE_WINDOW, note});
     const std::optional<WindowId> sampleWindow = waitForWindow(sample, "TextSample");
@@ -96,27 +90,24 @@ TEST_P(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
 // in the note's first second, while its buttons are quiet, is let go as a
 // click on them is: it may be a click meant for what was there before.
 TEST_P(AlarmsOnTheDesktopTest, TheTitleBarsCloseAnswersTheNote) {
-    ASSERT_TRUE(writeConfiguration(home(), [](Settings& record) { record.showSeconds = 1; }, [](AlarmTable& table) {
-        setOneDateNote(table[2], 1994, 7, 7, 15, 5, "Tea");
-    }));
-    startClockAt("1994-07-07 15:04:57");
-    ChildProcess& clock = startClock();
-    const std::optional<WindowId> window = waitForClock(clock);
-    ASSERT_TRUE(window) << programOutput();
-    const std::optional<WindowId> message = waitForTitled("Alarm 3 - 15:05  (One Date)", std::nullopt, 8000ms);
-    ASSERT_TRUE(message) << "no alarm message\n" << programOutput();
-    client().sendDeleteWindow(*message);
-    const std::optional<WindowPixels> quiet = probe().capture(*message);
+    const std::optional<NoteOnTheScreen> arrived =
+        startClockForNote("Tea", [](Settings& record) { record.showSeconds = 1; });
+    ASSERT_TRUE(arrived);
+    ChildProcess& clock = *arrived->clock;
+    const WindowId window = arrived->window;
+    const WindowId message = arrived->note;
+    client().sendDeleteWindow(message);
+    const std::optional<WindowPixels> quiet = probe().capture(message);
     ASSERT_TRUE(quiet);
     ASSERT_FALSE(enabledOk(*quiet)) << "the request came after the quiet second";
-    EXPECT_TRUE(throughout([&] { return probe().viewable(*message); }, 1500ms))
+    EXPECT_TRUE(throughout([&] { return probe().viewable(message); }, 1500ms))
         << "a close request in the first second closed the note";
 
-    ASSERT_TRUE(waitForEnabledOk(*message));
-    client().requestClose(*message);
-    EXPECT_TRUE(eventually([&] { return !probe().viewable(*message); }, slowDesktop)) << programOutput();
-    const std::string shownAtClose = probe().title(*window);
-    EXPECT_TRUE(eventually([&] { return probe().title(*window) != shownAtClose; }, slowDesktop))
+    ASSERT_TRUE(waitForEnabledOk(message));
+    client().requestClose(message);
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(message); }, slowDesktop)) << programOutput();
+    const std::string shownAtClose = probe().title(window);
+    EXPECT_TRUE(eventually([&] { return probe().title(window) != shownAtClose; }, slowDesktop))
         << "the clock stopped at \"" << shownAtClose << "\"";
     EXPECT_TRUE(clock.running());
 
