@@ -20,7 +20,9 @@ std::optional<TextInk> inkOf(const WindowPixels& pixels) {
             }
         }
     }
-    if (right < 0) {
+    // Text stands inside the window's margins; ink up to an edge is a
+    // window not drawn yet, dark all over.
+    if (right < 0 || left == 0 || top == 0 || right == pixels.width - 1 || bottom == pixels.height - 1) {
         return std::nullopt;
     }
     TextInk ink{right - left + 1, bottom - top + 1, {}};

@@ -22,7 +22,8 @@ struct TextInk {
 };
 
 // The dark pixels of the whole window within their bounding box; nothing
-// when the window has none.
+// when the window has none, or has some at its edge, as a window not drawn
+// yet has.
 std::optional<TextInk> inkOf(const WindowPixels& pixels);
 
 struct InkMatch {
