@@ -226,9 +226,14 @@ void DesktopFixture::type(const std::string& text) { xdotool({"type", "--delay",
 std::optional<DesktopFixture::NoteOnTheScreen> DesktopFixture::startClockForNote(
     const char* note, const std::function<void(Settings&)>& change) {
     using namespace std::chrono_literals;
-    const bool written = writeConfiguration(
-        home(), [&](Settings& record) { if (change) { change(record); } },
-        [&](AlarmTable& table) { setOneDateNote(table[2], 1994, 7, 7, 15, 5, note); });
+    const auto changeSettings = [&](Settings& record) {
+        if (change) {
+            change(record);
+        }
+    };
+    const bool written = writeConfiguration(home(), changeSettings, [&](AlarmTable& table) {
+        setOneDateNote(table[2], 1994, 7, 7, 15, 5, note);
+    });
     if (!written) {
         ADD_FAILURE() << "the configuration was not written";
         return std::nullopt;

@@ -15,8 +15,8 @@
 //                            ::testing::Values(...)), caseAndWindowManagerName);
 #pragma once
 
-#include "e2e/child_process.h"
 #include "display/settings.h"
+#include "e2e/child_process.h"
 #include "e2e/desktop_probe.h"
 #include "support/temporary_directory.h"
 #include "support/x11_test_client.h"
