@@ -56,7 +56,8 @@ LResult onCreate(WindowHandle window) {
     state.shownSecond = -1;
     state.shownTimerText.clear();
     state.captionDirty = 0;
-    if (state.firstCreate != 0) {
+    const bool startingUp = state.firstCreate != 0;
+    if (startingUp) {
         state.lastAlarmMinute.fill(untestedMinute);
     }
     if (configWasReset() == 1) {
@@ -70,7 +71,12 @@ LResult onCreate(WindowHandle window) {
     state.displayActive = 1;
     state.recreating = 0;
     state.clickGuard = 0;
-    state.lastHour = static_cast<std::int16_t>(localTime().hour);
+    // Start-up does not chime. The window made anew on restore from the icon
+    // keeps the hour last checked, so that an hour that changed while the
+    // clock was an icon sounds once, at the first check after the restore.
+    if (startingUp) {
+        state.lastHour = static_cast<std::int16_t>(localTime().hour);
+    }
     refreshCaption(window);
     saveConfiguration(window);
     buildSystemMenu(window);

@@ -277,10 +277,12 @@ void DialogWidget::build() {
     for (std::size_t index = 0; index < state_.controls.size(); ++index) {
         widgets_[index] = makeWidget(static_cast<int>(index));
     }
-    // A label's letter moves the focus to the control after it.
+    // A label's letter moves the focus to the control after it. A text
+    // shown as written has no letter: the toolkit would take its "&" for one.
     for (std::size_t index = 0; index < state_.controls.size(); ++index) {
-        if (auto* label = qobject_cast<QLabel*>(widgets_[index]);
-            label && state_.controls[index].layout.kind == ControlKind::staticText) {
+        const ControlTemplate& layout = state_.controls[index].layout;
+        if (auto* label = qobject_cast<QLabel*>(widgets_[index]); label && layout.kind == ControlKind::staticText &&
+                                                                  !(layout.style & controlStyle::noPrefix)) {
             if (const int next = controlAfter(static_cast<int>(index)); next >= 0) {
                 label->setBuddy(widgets_[static_cast<std::size_t>(next)]);
             }

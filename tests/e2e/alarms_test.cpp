@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Alarms on a real desktop: the message window of an alarm going off, with
-// its caption and note where the program puts it; a program started by an
-// alarm, with its arguments as typed; an alarm set in the dialog by keyboard
-// that then goes off; an alarm in the hour that summer time skips.
+// its caption and note where the program puts it, and closed from its title
+// bar; a program started by an alarm, with its arguments as typed; an alarm
+// set in the dialog by keyboard that then goes off; an alarm in the hour
+// that summer time skips.
 #include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
-#include "support/alarm_records.h"
+#include "e2e/text_ink.h"
 #include "support/time_zone.h"
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 
@@ -19,23 +21,105 @@ namespace fs = std::filesystem;
 
 class AlarmsOnTheDesktopTest : public DesktopTest {};
 
+// The note is put with its frame's top left corner at (20, 50), as the
+// program moves a top-level window (frame included), and shows its text as
+// typed: neither its tags taken for markup nor the "&" for a mnemonic mark.
+// (The toolkit guesses markup from the first tag alone, so the note begins
+// with one it knows.) The text is compared with the same text drawn by the
+// toolkit in a window of the test's own, pixel by pixel.
 TEST_P(AlarmsOnTheDesktopTest, TheMessageWindowOpensWithCaptionAndNote) {
-    ASSERT_TRUE(writeConfiguration(home(), [](Settings&) {}, [](AlarmTable& table) {
-        setOneDateNote(table[2], 1994, 7, 7, 15, 5, "Call <Anna> & $(say hi)");
-    }));
-    startClockAt("1994-07-07 15:04:57");
-    ChildProcess& clock = startClock();
-    ASSERT_TRUE(waitForClock(clock)) << programOutput();
-    const std::optional<WindowId> message = waitForTitled("Alarm 3 - 15:05  (One Date)", std::nullopt, 8000ms);
-    ASSERT_TRUE(message) << "no alarm message\n" << programOutput();
-    EXPECT_EQ(probe().screenRect(*message).value_or(ScreenRect{}).left >= 20, true);
-    const std::optional<WindowPixels> pixels = probe().capture(*message);
-    ASSERT_TRUE(pixels);
+    constexpr char note[] = "<b>Call</b> <Anna> & $(say hi)";
+    constexpr ScreenPoint notePlace{20, 50};
+    const std::optional<NoteOnTheScreen> arrived = startClockForNote(note);
+    ASSERT_TRUE(arrived);
+    const WindowId message = arrived->note;
+
+    // The window manager tells of its frame, then puts the window in it.
+    std::optional<FrameExtents> frame;
+    std::optional<ScreenRect> place;
+    eventually([&] {
+        frame = probe().frameExtents(message);
+        place = probe().screenRect(message);
+        return frame && place && place->left == notePlace.x + frame->left && place->top == notePlace.y + frame->top;
+    }, slowDesktop);
+    ASSERT_TRUE(frame) << "the window manager did not tell of the frame";
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->left - frame->left, notePlace.x) << "the frame's left side is " << frame->left << " wide";
+    EXPECT_EQ(place->top - frame->top, notePlace.y) << "the frame's top is " << frame->top << " high";
+    // The frame window itself, as the X server has it.
+    const std::optional<ScreenRect> outer = probe().screenRect(probe().topLevelOf(message));
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(outer->left, notePlace.x);
+    EXPECT_EQ(outer->top, notePlace.y);
+
+    std::optional<WindowPixels> shown;
+    ASSERT_TRUE(eventually([&] {
+        shown = probe().capture(message);
+        return shown && messageDrawn(*shown);
+    }, slowDesktop));
+    std::cerr << "the note: " << saveScreenshot(*shown, "note").value_or("") << "\n";
     // Its OK takes keys a second after it came by itself.
-    ASSERT_TRUE(waitForEnabledOk(*message));
+    ASSERT_TRUE(waitForEnabledOk(message));
     keys({"Return"});
-    EXPECT_TRUE(eventually([&] { return !probe().viewable(*message); }, 2000ms));
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(message); }, 2000ms));
+    EXPECT_TRUE(arrived->clock->running());
+
+    ChildProcess& sample = startProgram({TICKORA_TEXT_SAMPLE_WINDOW, note});
+    const std::optional<WindowId> sampleWindow = waitForWindow(sample, "TextSample");
+    ASSERT_TRUE(sampleWindow) << programOutput();
+    std::optional<TextInk> expected;
+    std::optional<WindowPixels> samplePixels;
+    ASSERT_TRUE(eventually([&] {
+        samplePixels = probe().capture(*sampleWindow);
+        expected = samplePixels ? inkOf(*samplePixels) : std::nullopt;
+        return expected.has_value();
+    }, slowDesktop));
+    std::cerr << "the text drawn by the toolkit: " << saveScreenshot(*samplePixels, "sample").value_or("") << "\n";
+    // The same pixels, as the same font on the same server draws them.
+    constexpr int tolerance = 0;
+    const std::optional<InkMatch> found = findInk(*shown, *expected, tolerance);
+    ASSERT_TRUE(found) << "the note does not show \"" << note << "\" as the toolkit draws it";
+    // Nothing more in the text's line beyond it.
+    EXPECT_EQ(darkPixelsIn(*shown, found->topLeft.x + expected->width, found->topLeft.y, shown->width,
+                           found->topLeft.y + expected->height), 0);
+}
+
+// Closing the note from its title bar answers it as Cancel does: the
+// window manager's close (its button, or a task list's request) ends it,
+// and the clock runs on with the One Date alarm used up. A close request
+// in the note's first second, while its buttons are quiet, is let go as a
+// click on them is: it may be a click meant for what was there before.
+TEST_P(AlarmsOnTheDesktopTest, TheTitleBarsCloseAnswersTheNote) {
+    const std::optional<NoteOnTheScreen> arrived =
+        startClockForNote("Tea", [](Settings& record) { record.showSeconds = 1; });
+    ASSERT_TRUE(arrived);
+    ChildProcess& clock = *arrived->clock;
+    const WindowId window = arrived->window;
+    const WindowId message = arrived->note;
+    client().sendDeleteWindow(message);
+    const std::optional<WindowPixels> quiet = probe().capture(message);
+    ASSERT_TRUE(quiet);
+    ASSERT_FALSE(enabledOk(*quiet)) << "the request came after the quiet second";
+    EXPECT_TRUE(throughout([&] { return probe().viewable(message); }, 1500ms))
+        << "a close request in the first second closed the note";
+
+    ASSERT_TRUE(waitForEnabledOk(message));
+    client().requestClose(message);
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(message); }, slowDesktop)) << programOutput();
+    const std::string shownAtClose = probe().title(window);
+    EXPECT_TRUE(eventually([&] { return probe().title(window) != shownAtClose; }, slowDesktop))
+        << "the clock stopped at \"" << shownAtClose << "\"";
     EXPECT_TRUE(clock.running());
+
+    clock.sendSignal(SIGTERM);
+    ASSERT_TRUE(clock.waitForExit(5s)) << programOutput();
+    const std::optional<AlarmTable> written = writtenAlarms(home());
+    ASSERT_TRUE(written);
+    const AlarmEntry& alarm = (*written)[2];
+    EXPECT_EQ(alarm.enabled, 0);
+    EXPECT_EQ(alarm.year, 0);
+    EXPECT_EQ(alarm.month, 0);
+    EXPECT_EQ(alarm.day, 0);
 }
 
 TEST_P(AlarmsOnTheDesktopTest, ARunProgramAlarmStartsItsProgram) {

@@ -3,6 +3,7 @@
 
 #include "alarms/alarm_entry.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -33,6 +34,16 @@ std::optional<std::string> fileBytes(const std::filesystem::path& file) {
         return std::nullopt;
     }
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
+
+std::optional<AlarmTable> writtenAlarms(const std::filesystem::path& folder) {
+    const std::optional<std::string> bytes = fileBytes(folder / "TICKORA.CFG");
+    if (!bytes || bytes->size() != sizeof(Settings) + sizeof(AlarmTable)) {
+        return std::nullopt;
+    }
+    AlarmTable table{};
+    std::memcpy(table.data(), bytes->data() + sizeof(Settings), sizeof table);
+    return table;
 }
 
 std::optional<std::string> profileValue(const std::filesystem::path& folder, const std::string& key) {

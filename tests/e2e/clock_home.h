@@ -21,6 +21,10 @@ bool writeConfiguration(const std::filesystem::path& folder, const std::function
 bool writeConfiguration(const std::filesystem::path& folder, const std::function<void(Settings&)>& change,
                         const std::function<void(AlarmTable&)>& changeAlarms);
 
+// The 25 alarms of TICKORA.CFG as the clock last wrote it; nothing when the
+// file cannot be read or is not of this version's size.
+std::optional<AlarmTable> writtenAlarms(const std::filesystem::path& folder);
+
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> fileBytes(const std::filesystem::path& file);
 

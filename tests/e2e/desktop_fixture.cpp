@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "e2e/desktop_fixture.h"
 
+#include "e2e/clock_home.h"
 #include "e2e/screenshot.h"
+#include "support/alarm_records.h"
 
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -220,6 +222,36 @@ void DesktopFixture::keys(const std::vector<std::string>& names) {
 }
 
 void DesktopFixture::type(const std::string& text) { xdotool({"type", "--delay", "30", text}); }
+
+std::optional<DesktopFixture::NoteOnTheScreen> DesktopFixture::startClockForNote(
+    const char* note, const std::function<void(Settings&)>& change) {
+    using namespace std::chrono_literals;
+    const auto changeSettings = [&](Settings& record) {
+        if (change) {
+            change(record);
+        }
+    };
+    const bool written = writeConfiguration(home(), changeSettings, [&](AlarmTable& table) {
+        setOneDateNote(table[2], 1994, 7, 7, 15, 5, note);
+    });
+    if (!written) {
+        ADD_FAILURE() << "the configuration was not written";
+        return std::nullopt;
+    }
+    startClockAt("1994-07-07 15:04:57");
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    if (!window) {
+        ADD_FAILURE() << "no clock\n" << programOutput();
+        return std::nullopt;
+    }
+    const std::optional<WindowId> message = waitForTitled(noteTitle, std::nullopt, 8000ms);
+    if (!message) {
+        ADD_FAILURE() << "no alarm message\n" << programOutput();
+        return std::nullopt;
+    }
+    return NoteOnTheScreen{&clock, *window, *message};
+}
 
 std::optional<DesktopFixture::WindowId> DesktopFixture::waitForTitled(const std::string& title,
                                                                       std::optional<WindowId> except,

@@ -15,6 +15,7 @@
 //                            ::testing::Values(...)), caseAndWindowManagerName);
 #pragma once
 
+#include "display/settings.h"
 #include "e2e/child_process.h"
 #include "e2e/desktop_probe.h"
 #include "support/temporary_directory.h"
@@ -88,6 +89,20 @@ protected:
     // The clock's window once it is on the screen and its first layout is
     // done: shown, in the same place and size over two housekeeping ticks.
     std::optional<WindowId> waitForClock(const ChildProcess& process);
+
+    // Alarm 3, a One Date alarm at 15:05 with the note, written into the
+    // configuration with `change` applied to the settings, and the clock
+    // started three seconds before it. The clock, its window and the note's
+    // window once both are on the screen; nothing (and a failure) when
+    // either did not come.
+    struct NoteOnTheScreen {
+        ChildProcess* clock = nullptr;
+        WindowId window = 0;
+        WindowId note = 0;
+    };
+    static constexpr char noteTitle[] = "Alarm 3 - 15:05  (One Date)";
+    std::optional<NoteOnTheScreen> startClockForNote(const char* note,
+                                                     const std::function<void(Settings&)>& change = {});
 
     // The window's place once its right edge is where a first start puts it
     // (10 pixels inside the screen); nothing when it does not get there.

@@ -42,6 +42,11 @@ std::uint8_t channel(unsigned long pixel, unsigned long mask) {
 
 }  // namespace
 
+bool isInk(Rgb colour) {
+    constexpr int darkest = 96;  // every channel below this
+    return colour.red < darkest && colour.green < darkest && colour.blue < darkest;
+}
+
 int WindowPixels::count(Rgb colour, int left, int top, int right, int bottom) const {
     int found = 0;
     for (int y = std::max(top, 0); y < std::min(bottom, height); ++y) {
@@ -53,7 +58,6 @@ int WindowPixels::count(Rgb colour, int left, int top, int right, int bottom) co
 }
 
 std::optional<ScreenPoint> WindowPixels::darkTextIn(double top, double bottom) const {
-    constexpr int darkest = 96;  // every channel below this: black text, not grey
     // Text covers a little of the part; a window not drawn yet is dark all over.
     constexpr int mostTextPercent = 10;
     const int first = static_cast<int>(height * top);
@@ -65,8 +69,7 @@ std::optional<ScreenPoint> WindowPixels::darkTextIn(double top, double bottom) c
     int dark = 0;
     for (int y = first; y < last; ++y) {
         for (int x = 0; x < width; ++x) {
-            const Rgb colour = at(x, y);
-            if (colour.red < darkest && colour.green < darkest && colour.blue < darkest) {
+            if (isInk(at(x, y))) {
                 ++dark;
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -301,6 +304,24 @@ std::optional<ScreenRect> DesktopProbe::screenRect(WindowId window) {
         return std::nullopt;
     }
     return ScreenRect{x, y, attributes.width, attributes.height};
+}
+
+std::optional<FrameExtents> DesktopProbe::frameExtents(WindowId window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* raw = nullptr;
+    XGetWindowProperty(display_, window, atom("_NET_FRAME_EXTENTS"), 0, 4, False, XA_CARDINAL, &type, &format,
+                       &count, &remaining, &raw);
+    const XPointer<unsigned char> data(raw);
+    if (type != XA_CARDINAL || format != 32 || count != 4) {
+        return std::nullopt;
+    }
+    // Format-32 items arrive as longs: left, right, top, bottom.
+    const auto* sides = reinterpret_cast<const long*>(raw);
+    return FrameExtents{static_cast<int>(sides[0]), static_cast<int>(sides[1]), static_cast<int>(sides[2]),
+                        static_cast<int>(sides[3])};
 }
 
 std::vector<DesktopProbe::WindowId> DesktopProbe::viewablePopups() {

@@ -37,6 +37,19 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
+// A pixel of black text: every channel dark, not the grey of a disabled
+// label nor the edge of a letter smoothed into the background.
+bool isInk(Rgb colour);
+
+// The window manager's frame around a window: its width at each side
+// (_NET_FRAME_EXTENTS).
+struct FrameExtents {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
 // The pixels of one window, row by row.
 struct WindowPixels {
     int width = 0;
@@ -105,6 +118,9 @@ public:
     bool viewable(WindowId window);
     // The window's own area on the screen (inside any frame).
     std::optional<ScreenRect> screenRect(WindowId window);
+    // What the window manager says its frame adds around the window;
+    // nothing when it has not said.
+    std::optional<FrameExtents> frameExtents(WindowId window);
 
     // The top-level windows that the window manager leaves alone and that
     // are on the screen: pop-up menus and tooltips.

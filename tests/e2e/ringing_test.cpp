@@ -2,9 +2,7 @@
 // The clock's caption on a real desktop while an alarm's note or a
 // countdown's box is up: it shows the alarm's minute when the note appears
 // and keeps counting the seconds for as long as the note or box stays.
-#include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
-#include "support/alarm_records.h"
 
 #include <set>
 
@@ -34,18 +32,14 @@ protected:
 };
 
 TEST_P(RingingOnTheDesktopTest, TheCaptionKeepsTheSecondsWhileTheNoteIsUp) {
-    ASSERT_TRUE(writeConfiguration(home(), [](Settings& record) { record.showSeconds = 1; },
-                                   [](AlarmTable& table) { setOneDateNote(table[2], 1994, 7, 7, 15, 5, "Tea"); }));
-    startClockAt("1994-07-07 15:04:57");
-    ChildProcess& clock = startClock();
-    const std::optional<WindowId> window = waitForClock(clock);
-    ASSERT_TRUE(window) << programOutput();
-    const std::optional<WindowId> message = waitForTitled("Alarm 3 - 15:05  (One Date)", std::nullopt, 8000ms);
-    ASSERT_TRUE(message) << "no alarm message\n" << programOutput();
-    EXPECT_NE(probe().title(*window).find(" 3:05:"), std::string::npos) << probe().title(*window);
-    EXPECT_TRUE(captionCounts(*window, " 3:05:", 4, 8000ms)) << "title: " << probe().title(*window);
-    EXPECT_TRUE(probe().viewable(*message));
-    EXPECT_TRUE(clock.running());
+    const std::optional<NoteOnTheScreen> arrived =
+        startClockForNote("Tea", [](Settings& record) { record.showSeconds = 1; });
+    ASSERT_TRUE(arrived);
+    const WindowId window = arrived->window;
+    EXPECT_NE(probe().title(window).find(" 3:05:"), std::string::npos) << probe().title(window);
+    EXPECT_TRUE(captionCounts(window, " 3:05:", 4, 8000ms)) << "title: " << probe().title(window);
+    EXPECT_TRUE(probe().viewable(arrived->note));
+    EXPECT_TRUE(arrived->clock->running());
 }
 
 // A countdown of one minute, started by keyboard, finishes with its box left

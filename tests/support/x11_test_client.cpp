@@ -138,6 +138,15 @@ void X11TestClient::activate(WindowId window) {
     sendToRoot(window, "_NET_ACTIVE_WINDOW", {sourcePager, CurrentTime, 0});
 }
 
+void X11TestClient::requestClose(WindowId window) {
+    sendToRoot(window, "_NET_CLOSE_WINDOW", {CurrentTime, sourcePager});
+}
+
+void X11TestClient::sendDeleteWindow(WindowId window) {
+    // The message's time, its second value, is left at CurrentTime.
+    sendClientMessage(window, "WM_PROTOCOLS", static_cast<long>(atom("WM_DELETE_WINDOW")));
+}
+
 void X11TestClient::iconify(WindowId window) {
     XIconifyWindow(display_, window, DefaultScreen(display_));
     sync();

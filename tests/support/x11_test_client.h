@@ -66,6 +66,14 @@ public:
     void changeState(WindowId window, bool add, const std::string& firstState, const std::string& secondState = "");
     void activate(WindowId window);
     void iconify(WindowId window);
+    // Asks the window manager to close the window (_NET_CLOSE_WINDOW), as a
+    // task list does; the manager asks the window's program then as its
+    // close button does.
+    void requestClose(WindowId window);
+    // Asks the window's program to close it with the message a window
+    // manager's close button sends (WM_DELETE_WINDOW), without a manager
+    // between.
+    void sendDeleteWindow(WindowId window);
 
     // Sets a property of 32-bit items directly, as a window manager would.
     void setProperty(WindowId window, const std::string& name, const std::string& type,

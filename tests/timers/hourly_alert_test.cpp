@@ -217,6 +217,60 @@ TEST_F(HourlyAlertTest, SwitchedOnInANewHourChimesAtOnce) {
     EXPECT_EQ(chimes(), 1u);
 }
 
+// While the clock is an icon, or hidden by a right click, no check runs, so
+// the hour that changes then is not heard at its change; the first check
+// once the clock is back sounds it once, for the hour it is then, however
+// many hours and ticks went by. An icon that stays within one hour sounds
+// nothing.
+TEST_F(HourlyAlertTest, AnHourMissedWhileAwaySoundsOnceWhenTheClockIsBack) {
+    enum class Away { icon, hiddenByClick };
+    struct Case {
+        const char* name;
+        Away away;
+        std::uint16_t sound;
+        const char* start;
+        std::int64_t awayFor;  // milliseconds, from a second after the start
+        std::size_t chimes;
+        std::vector<std::size_t> plays;
+    };
+    const Case cases[] = {
+        {"icon over one hour", Away::icon, id::speakerBeep, "1994-07-07 15:58:30", 5 * 60'000, 1, {}},
+        // Restored at 17:08: five plays.
+        {"icon over two hours", Away::icon, id::waveFile, "1994-07-07 15:58:30", 70 * 60'000, 0, {5}},
+        {"icon within the hour", Away::icon, id::speakerBeep, "1994-07-07 15:58:30", 60'000, 0, {}},
+        // Hidden at 15:59:57, back after seven whole seconds.
+        {"hidden by a click over the hour", Away::hiddenByClick, id::speakerBeep, "1994-07-07 15:59:56", 6'500, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Simulation& sim = startWith(c.start, [&](Settings& record) { record.hourlySound = c.sound; });
+        sim.runFor(1'000);
+        if (c.away == Away::icon) {
+            sim.act([&] { postMessage(window(), WM_SYSCOMMAND, SC_MINIMIZE, 0); });
+            ASSERT_TRUE(isIconic(window()));
+        } else {
+            sim.rightClickCaption(window());
+            ASSERT_FALSE(isWindowVisible(window()));
+        }
+        sim.runFor(c.awayFor);
+        EXPECT_EQ(chimes(), 0u);
+        EXPECT_TRUE(wavePlays().empty());
+        if (c.away == Away::icon) {
+            sim.act([&] { postMessage(window(), WM_SYSCOMMAND, SC_RESTORE, 0); });
+            ASSERT_FALSE(isIconic(window()));
+        }
+        sim.runFor(1'000);
+        ASSERT_TRUE(isWindowVisible(window()));
+        EXPECT_EQ(chimes(), c.chimes);
+        EXPECT_EQ(wavePlays(), c.plays);
+        sim.runFor(20'000);  // forty checks more, in the same hour
+        EXPECT_EQ(chimes(), c.chimes);
+        EXPECT_EQ(wavePlays(), c.plays);
+        sim.endSession();
+        releaseInstanceLock();
+    }
+}
+
 TEST_F(HourlyAlertTest, DialogShowsTheSettingsAndOkStoresThem) {
     startWith("1994-07-07 15:30:00", [](Settings& record) {
         record.hourlyAlertOn = 0;
