@@ -100,13 +100,7 @@ std::int64_t steadyAtElapsed(std::int64_t elapsed) {
 std::int64_t nextClockWorkAt(WindowHandle window) {
     ShellState& state = shell();
     const std::int64_t utc = clock().utcMilliseconds();
-    // A millisecond past the whole second: the two clocks are read to the
-    // millisecond apart, and a tick that came a fraction early would find
-    // the old second still there and have to wait again.
-    constexpr std::int64_t pastTheSecond = 1;
-    const auto nextWhole = [&](std::int64_t span) {
-        return steadyAtUtc((floorDivide(utc, span) + 1) * span) + pastTheSecond;
-    };
+    const auto nextWhole = [&](std::int64_t span) { return steadyAtUtc((floorDivide(utc, span) + 1) * span); };
     // The alarm scan, the caption's minute, the date and the hourly alert.
     std::int64_t next = nextWhole(millisecondsPerMinute);
     if (isIconic(window) || hiddenAndIdle()) {

@@ -275,8 +275,14 @@ public:
         // Requests made since the last wait (a raise, a new caption) go out
         // now; Qt would send them before blocking in its own loop.
         xcb_flush(xcbConnection_);
+        // A millisecond more: the program's deadlines on the wall clock's
+        // whole seconds come to the steady clock through two readings taken
+        // to the millisecond, so they may fall a fraction early, and a tick
+        // that came before its second would have to wait again.
+        constexpr std::int64_t pastTheDeadline = 1;
         const int timeout = deadline ? static_cast<int>(std::clamp<std::int64_t>(
-                                           *deadline - clock().steadyMilliseconds(), 0, 24 * 3600 * 1000))
+                                           *deadline + pastTheDeadline - clock().steadyMilliseconds(), 0,
+                                           24 * 3600 * 1000))
                                      : -1;
         enum { toolkitSide, ownCounter, signalSocket, desktopSide, wallClockTimer, timeZone };
         pollfd descriptors[] = {{counterWatched ? dispatcherWake_ : xcbDescriptor_, POLLIN, 0},

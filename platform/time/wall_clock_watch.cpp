@@ -19,9 +19,10 @@ constexpr std::int64_t nanosecondsPerMillisecond = 1'000'000;
 // With no deadline the timer still has to be armed for a clock setting to
 // cancel it: a day ahead, armed again at every wait.
 constexpr std::int64_t farAheadMilliseconds = 24 * 3600 * millisecondsPerSecond;
-// A timer that fires this much before the steady deadline fired because the
-// wall clock ran ahead of the steady one: a resume.
-constexpr std::int64_t resumeSlackMilliseconds = 50;
+// The timer is armed this much after the steady deadline: the loop's own wait
+// ends at the deadline and arms it afresh, so it fires only when the wall
+// clock ran ahead of the steady one (a resume), never beside the wait.
+constexpr std::int64_t behindTheWaitMilliseconds = 50;
 constexpr const char* zoneFolder = "/etc";
 constexpr const char* zoneFile = "localtime";
 
@@ -61,7 +62,7 @@ void WallClockWatch::arm(std::optional<std::int64_t> deadline) {
     // clock (TICKORA_TIME runs on with it).
     const std::int64_t ahead =
         deadline ? std::max<std::int64_t>(*deadline - clock().steadyMilliseconds(), 0) : farAheadMilliseconds;
-    const std::int64_t at = realtimeMilliseconds() + ahead;
+    const std::int64_t at = realtimeMilliseconds() + ahead + behindTheWaitMilliseconds;
     itimerspec when{};
     when.it_value.tv_sec = static_cast<time_t>(at / millisecondsPerSecond);
     when.it_value.tv_nsec = static_cast<long>((at % millisecondsPerSecond) * nanosecondsPerMillisecond);
@@ -76,9 +77,9 @@ bool WallClockWatch::takeChange() {
         if (got < 0 && errno == ECANCELED) {
             changed = true;  // the clock was set
         } else if (got == sizeof expirations) {
-            // Fired: at the deadline as the steady timer does, or after a
-            // resume, when the steady deadline is still ahead.
-            changed = !armedFor_ || clock().steadyMilliseconds() < *armedFor_ - resumeSlackMilliseconds;
+            // Fired: after a resume, when the steady deadline is still
+            // ahead; past the deadline it only says the loop was late.
+            changed = !armedFor_ || clock().steadyMilliseconds() < *armedFor_;
         }
     }
     if (zone_ >= 0) {
