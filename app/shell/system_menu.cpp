@@ -50,7 +50,7 @@ void markHourlyAlert(WindowHandle window) {
     }
 }
 
-constexpr char snoozedAlarmsText[] = "Snoozed alarms...";
+constexpr char snoozedAlarmsText[] = "S&noozed alarms...";
 
 // The item of the snoozed alarms stands after Alarms while any alarm is
 // snoozed, and is gone while none is.

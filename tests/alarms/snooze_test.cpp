@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 namespace tickora::test {
@@ -317,7 +318,7 @@ TEST_F(SnoozeTest, TheMenuListsTheSnoozesAndCancelsOneOrAll) {
                                 },
                                 2);
     const std::vector<std::string> withoutSnoozes = menuTexts();
-    EXPECT_EQ(std::count(withoutSnoozes.begin(), withoutSnoozes.end(), "Snoozed alarms..."), 0);
+    EXPECT_EQ(std::count(withoutSnoozes.begin(), withoutSnoozes.end(), "S&noozed alarms..."), 0);
     runUntil("1994-07-07 07:07:00");
     ASSERT_EQ(notes_.size(), 2u);
 
@@ -325,7 +326,13 @@ TEST_F(SnoozeTest, TheMenuListsTheSnoozesAndCancelsOneOrAll) {
     const auto alarmsItem = std::find(texts.begin(), texts.end(), "A&larms...");
     ASSERT_NE(alarmsItem, texts.end());
     ASSERT_NE(alarmsItem + 1, texts.end());
-    EXPECT_EQ(*(alarmsItem + 1), "Snoozed alarms...");
+    EXPECT_EQ(*(alarmsItem + 1), "S&noozed alarms...");
+
+    // F1 on the item opens its topic instead of the list, as does the list's Help.
+    sim.pressF1InMenu(window(), snoozedAlarmsCommand);
+    ASSERT_FALSE(sim.documentsOpened().empty());
+    EXPECT_EQ(std::filesystem::path(sim.documentsOpened().back()).filename(), "context-1007.html");
+    EXPECT_EQ(openDialog(), noWindow);
 
     auto listed = [] {
         std::vector<std::string> lines;
@@ -339,6 +346,10 @@ TEST_F(SnoozeTest, TheMenuListsTheSnoozesAndCancelsOneOrAll) {
     ASSERT_EQ(dialogTemplateName(openDialog()), snoozedAlarmsTemplate);
     EXPECT_EQ(listed(), (std::vector<std::string>{"7:15  Alarm 3 - 7:05  (One Date)",
                                                   "7:16  Alarm 5 - 7:06  (One Date)"}));
+    const std::size_t documents = sim.documentsOpened().size();
+    sim.act([] { clickDlgItem(openDialog(), snoozeList::help); });
+    ASSERT_EQ(sim.documentsOpened().size(), documents + 1);
+    EXPECT_EQ(std::filesystem::path(sim.documentsOpened().back()).filename(), "context-1007.html");
     sim.act([] { chooseListEntry(openDialog(), snoozeList::list, 0); });
     sim.act([] { clickDlgItem(openDialog(), snoozeList::cancelOne); });
     EXPECT_EQ(listed(), std::vector<std::string>{"7:16  Alarm 5 - 7:06  (One Date)"});
