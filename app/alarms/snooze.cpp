@@ -170,10 +170,6 @@ std::vector<Snooze> snoozedAlarms() {
     return snoozes;
 }
 
-std::optional<Snooze> snoozeOf(std::size_t index) {
-    return index < alarmCount ? waiting()[index] : std::nullopt;
-}
-
 void cancelSnooze(std::size_t index) {
     if (index < alarmCount && waiting()[index]) {
         waiting()[index].reset();

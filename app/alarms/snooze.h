@@ -58,9 +58,6 @@ void snoozeAlarm(std::size_t index, const platform::LocalTime& wentOff);
 // The snoozes waiting, soonest first.
 std::vector<Snooze> snoozedAlarms();
 
-// The snooze of alarm `index`, if one waits.
-std::optional<Snooze> snoozeOf(std::size_t index);
-
 void cancelSnooze(std::size_t index);
 void cancelAllSnoozes();
 

@@ -159,6 +159,7 @@ TEST_F(SnoozeTest, RingsAgainWithItsSoundAndMarkedTitleTwice) {
     Simulation& sim = startWith("1994-07-07 07:04:50",
                                 [](AlarmTable& table) { oneDate(table[2], 1994, 7, 7, 7, 5); }, 2);
     runUntil("1994-07-07 07:10:00");
+    EXPECT_EQ(nextSnoozeDue(), utcMillisecondsOf(*parseLocalTime("1994-07-07 07:15:00")));
     EXPECT_EQ(alarms()[2].enabled, 0);
     EXPECT_EQ(alarms()[2].year + alarms()[2].month + alarms()[2].day, 0);
     sim.act([] { setOneDateNote(alarms()[2], 1994, 7, 8, 7, 5, "wake up"); });
@@ -170,6 +171,7 @@ TEST_F(SnoozeTest, RingsAgainWithItsSoundAndMarkedTitleTwice) {
     EXPECT_EQ(alarms()[2].enabled, 1);
     EXPECT_EQ(alarms()[2].day, 8);
     EXPECT_TRUE(snoozedAlarms().empty());
+    EXPECT_EQ(nextSnoozeDue(), std::nullopt);
     EXPECT_EQ(profileValue(snoozedKey), "");
 }
 
