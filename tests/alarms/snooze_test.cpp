@@ -55,8 +55,10 @@ protected:
     // Starts the program at `time` with the alarms as `change` sets them.
     // Each note is recorded as "its title at H:MM" as it opens; once it
     // takes clicks, Snooze is clicked on it while snoozes are left, else OK.
-    Simulation& startWith(const char* time, const std::function<void(AlarmTable&)>& change, int snoozes) {
-        writeConfiguration([](Settings&) {}, change);
+    Simulation& startWith(
+        const char* time, const std::function<void(AlarmTable&)>& change, int snoozes,
+        const std::function<void(Settings&)>& settingsChange = [](Settings&) {}) {
+        writeConfiguration(settingsChange, change);
         snoozesLeft_ = snoozes;
         reactToDialogs([this](WindowHandle dialog, const std::string& name) {
             if (name == alarmMessageTemplate) {
@@ -193,6 +195,35 @@ TEST_F(SnoozeTest, TheButtonTakesNoClickInTheNotesFirstSecond) {
     sim.act([] { clickDlgItem(openDialog(), alarmMessage::snooze); });
     EXPECT_EQ(openDialog(), noWindow);
     ASSERT_EQ(snoozedAlarms().size(), 1u);
+}
+
+// While the Delay mode hides the clock, a snooze waits as its alarm would,
+// unless the alarm goes off even then; it goes off when the clock is back.
+TEST_F(SnoozeTest, HiddenByDelayASnoozeWaitsUnlessItsAlarmIsMarked) {
+    const TimeZoneGuard zone("UTC");
+    startWith("1994-07-07 07:04:50",
+                                [](AlarmTable& table) {
+                                    oneDate(table[2], 1994, 7, 7, 7, 6);
+                                    table[2].evenIfSaverActive = 1;
+                                    oneDate(table[4], 1994, 7, 7, 7, 5);
+                                    table[4].evenIfSaverActive = 0;
+                                },
+                                2,
+                                [](Settings& record) {
+                                    record.saverMode = SaverMode::delay;
+                                    record.saverDelaySeconds = 60;
+                                });
+    runUntil("1994-07-07 07:10:00");
+    ASSERT_EQ(snoozedAlarms().size(), 2u);
+    ASSERT_EQ(shell().hiddenByDelay, 1) << "no input for a minute hides the clock";
+    runUntil("1994-07-07 07:20:00");
+    const Point cursor = getCursorPos();
+    simulation().moveCursor(Point{cursor.x + 1, cursor.y});  // the person is back
+    runUntil("1994-07-07 07:25:00");
+    EXPECT_EQ(notes_, (std::vector<std::string>{"Alarm 5 - 7:05  (One Date) at 7:05",
+                                                "Alarm 3 - 7:06  (One Date) at 7:06",
+                                                "Alarm 3 - 7:06  (One Date) - snoozed at 7:16",
+                                                "Alarm 5 - 7:05  (One Date) - snoozed at 7:20"}));
 }
 
 // ---------------------------------------------------------------------------
