@@ -13,6 +13,7 @@
 #include "shell/shell_state.h"
 #include "shell/system_menu.h"
 #include "support/alarm_records.h"
+#include "support/clock_jumps.h"
 #include "support/milliseconds.h"
 #include "support/program_fixture.h"
 #include "support/time_zone.h"
@@ -82,10 +83,7 @@ protected:
 
     Simulation& restartAt(const char* time) { return start({.start = *parseLocalTime(time)}); }
 
-    // Runs the program on to the local time `until`.
-    void runUntil(const char* until) {
-        simulation().runFor(utcMillisecondsOf(*parseLocalTime(until)) - clock().utcMilliseconds());
-    }
+    void runUntil(const char* until) { runUntilLocal(simulation(), until); }
 
     // The texts of the system menu's items as it opens.
     std::vector<std::string> menuTexts() {
@@ -228,12 +226,8 @@ TEST_F(SnoozeTest, HiddenByDelayASnoozeWaitsUnlessItsAlarmIsMarked) {
 
 // ---------------------------------------------------------------------------
 
-enum class Jump {
-    runOn,     // nothing happens: the program runs on
-    suspend,   // the computer sleeps until `to`
-    setClock,  // someone sets the computer's clock to `to`
-    restart,   // the program ends, and starts again at `to`
-};
+// Instead of a jump: the program ends, and starts again at `to`.
+constexpr std::optional<Jump> restart = std::nullopt;
 
 struct KeptCase {
     const char* name;
@@ -241,7 +235,7 @@ struct KeptCase {
     const char* start;
     std::function<void(AlarmTable&)> alarms;
     const char* jumpFrom;  // the program runs to this local time, then
-    Jump jump;
+    std::optional<Jump> jump;
     const char* to;     // the local time the jump ends at
     const char* until;  // and runs on to this one
     std::vector<std::string> expected;  // the notes, in order
@@ -261,22 +255,13 @@ TEST_P(SnoozeKeptTest, GoesOffAtItsTimeOnce) {
     }
     Simulation& sim = startWith(row.start, row.alarms, 1);
     runUntil(row.jumpFrom);
-    const LocalTime to = *parseLocalTime(row.to);
-    switch (row.jump) {
-        case Jump::runOn:
-            break;
-        case Jump::suspend:
-            sim.suspendFor(utcMillisecondsOf(to) - clock().utcMilliseconds());
-            break;
-        case Jump::setClock:
-            sim.setWallClock(to);
-            break;
-        case Jump::restart:
-            sim.endSession();
-            ASSERT_TRUE(sim.finished());
-            ASSERT_NE(profileValue(snoozedKey).value_or(""), "") << "kept in the profile";
-            restartAt(row.to);
-            break;
+    if (row.jump) {
+        jumpTo(sim, *row.jump, row.to);
+    } else {
+        sim.endSession();
+        ASSERT_TRUE(sim.finished());
+        ASSERT_NE(profileValue(snoozedKey).value_or(""), "") << "kept in the profile";
+        restartAt(row.to);
     }
     runUntil(row.until);
     EXPECT_EQ(notes_, row.expected);
@@ -325,15 +310,15 @@ INSTANTIATE_TEST_SUITE_P(
                  [](AlarmTable& table) { oneDate(table[0], 2026, 3, 29, 1, 55); }, "2026-03-29 01:56:00", Jump::runOn,
                  "2026-03-29 01:56:00", "2026-03-29 03:20:00",
                  {"Alarm 1 - 1:55 (One Date) at 1:55", "Alarm 1 - 1:55 (One Date) - snoozed at 3:05"}},
-        KeptCase{"RestartBeforeIt", "UTC", oneDateStart, alarmAt705, "1994-07-07 07:06:00", Jump::restart,
+        KeptCase{"RestartBeforeIt", "UTC", oneDateStart, alarmAt705, "1994-07-07 07:06:00", restart,
                  "1994-07-07 07:10:00", "1994-07-07 07:20:00",
                  {firstNote, "Alarm 3 - 7:05  (One Date) - snoozed at 7:15"}},
-        KeptCase{"RestartAfterIt", "UTC", oneDateStart, alarmAt705, "1994-07-07 07:06:00", Jump::restart,
+        KeptCase{"RestartAfterIt", "UTC", oneDateStart, alarmAt705, "1994-07-07 07:06:00", restart,
                  "1994-07-07 09:00:00", "1994-07-07 09:05:00",
                  {firstNote, "Alarm 3 - 7:05  (One Date) - snoozed at 9:00"}},
         KeptCase{"RestartAfterItWithoutLateAlarms", "UTC", oneDateStart, alarmAt705, "1994-07-07 07:06:00",
-                 Jump::restart, "1994-07-07 09:00:00", "1994-07-07 09:05:00", {firstNote}, "0"},
-        KeptCase{"RestartADayAfterIt", "UTC", oneDateStart, alarmAt705, "1994-07-07 07:06:00", Jump::restart,
+                 restart, "1994-07-07 09:00:00", "1994-07-07 09:05:00", {firstNote}, "0"},
+        KeptCase{"RestartADayAfterIt", "UTC", oneDateStart, alarmAt705, "1994-07-07 07:06:00", restart,
                  "1994-07-08 07:16:00", "1994-07-08 07:20:00", {firstNote}}),
     [](const auto& info) { return std::string(info.param.name); });
 
