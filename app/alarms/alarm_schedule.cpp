@@ -135,7 +135,8 @@ void scanAlarms(WindowHandle window) {
     // Snoozes due by now go off next, soonest first, each taken off the
     // list before its note opens; one found too late by the late alarms'
     // rules is dropped.
-    while (const std::optional<Snooze> snooze = takeDueSnooze(platform::clock().utcMilliseconds(), snoozeIsWatched)) {
+    while (const std::optional<Snooze> snooze =
+               takeDueSnooze(platform::clock().utcMilliseconds(), snoozeIsWatched)) {
         if (dueMomentGoesOffNow(snooze->dueUtc)) {
             goOff(window, snooze->index, snooze->wentOff, Ringing::snoozed);
         }

@@ -113,7 +113,8 @@ int runTickora() {
     state.flashOnAlarm = static_cast<std::uint16_t>(profileNumber(readProfile("FlashAlarm", "1", 80)));
     state.flashOnHourly = static_cast<std::uint16_t>(profileNumber(readProfile("FlashHourly", "1", 80)));
     state.lateAlarms = static_cast<std::uint16_t>(profileNumber(readProfile("LateAlarms", "1", 80)));
-    state.snoozeMinutes = snoozeMinutesFromText(readProfile(snoozeMinutesKey, std::to_string(defaultSnoozeMinutes), 80));
+    state.snoozeMinutes =
+        snoozeMinutesFromText(readProfile(snoozeMinutesKey, std::to_string(defaultSnoozeMinutes), 80));
     registerAlarmMessageTemplate(state.snoozeMinutes != 0 ? SnoozeButton::present : SnoozeButton::absent);
     loadSnoozes();
     const FontMetrics font = captionFontMetrics();
