@@ -3,7 +3,8 @@
 // click on Snooze puts the note away, the system menu's Snoozed Alarms
 // lists it, and it comes back, marked, after the snooze time of the
 // profile; snoozed again by its letter, it is cancelled from the list by
-// the keyboard and does not come back.
+// the keyboard and does not come back. A key held as the note comes does
+// not snooze it.
 #include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
 #include "platform/files/profile.h"
@@ -91,6 +92,34 @@ TEST_P(SnoozeOnTheDesktopTest, ASnoozedNoteIsListedComesBackAndIsCancelled) {
     EXPECT_FALSE(waitForTitled("Alarm 3 - 15:05  (One Date) - snoozed", std::nullopt, 3000ms))
         << "the cancelled snooze came back";
     EXPECT_TRUE(clock.running());
+}
+
+// Alt+S held down as the note comes, into no window in particular: the note
+// takes the keyboard, but neither the held keys nor their repeats snooze it,
+// also after its first second, nor their release; Alt+S pressed afresh does.
+TEST_P(SnoozeOnTheDesktopTest, AnAltSHeldAsTheNoteComesDoesNotSnoozeIt) {
+    ASSERT_TRUE(writeConfiguration(home(), [](Settings&) {},
+                                   [](AlarmTable& table) { setOneDateNote(table[2], 1994, 7, 7, 15, 5, "Tea"); }));
+    startClockAt("1994-07-07 15:04:55");
+    ChildProcess& clock = startClock();
+    ASSERT_TRUE(waitForClock(clock)) << programOutput();
+    xdotool({"mousemove", "600", "600"});  // the pointer over the bare desktop
+    ASSERT_TRUE(xdotool({"keydown", "alt+s"}));
+    struct Release {
+        ~Release() { xdotool({"keyup", "alt+s"}); }
+    } release;
+    const std::optional<Note> note = waitForNote("Alarm 3 - 15:05  (One Date)", 10000ms);
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(eventually([&] { return probe().hasFocus(note->window); }))
+        << "the active window is " << probe().activeWindow().value_or(0);
+    EXPECT_TRUE(throughout([&] { return probe().viewable(note->window); }, 3000ms)) << "a held Alt+S snoozed it";
+    ASSERT_TRUE(xdotool({"keyup", "alt+s"}));
+    EXPECT_TRUE(throughout([&] { return probe().viewable(note->window); }, 500ms)) << "the release snoozed it";
+    EXPECT_EQ(profileValue(home(), "Snoozed").value_or(""), "");
+    keys({"alt+s"});
+    EXPECT_TRUE(eventually([&] { return !probe().viewable(note->window); }, 2000ms)) << programOutput();
+    EXPECT_TRUE(eventually([&] { return profileValue(home(), "Snoozed").value_or("") != ""; }, 2000ms))
+        << "Alt+S closed the note without snoozing it";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, SnoozeOnTheDesktopTest, everyWindowManager, windowManagerName);
