@@ -67,6 +67,24 @@ bool appendMenu(MenuHandle menu, std::uint32_t flags, std::uintptr_t command, st
     return true;
 }
 
+bool insertMenu(MenuHandle menu, std::uint32_t item, std::uint32_t flags, std::uintptr_t command,
+                std::string_view ansiText) {
+    std::vector<MenuItem>* items = menuItems(menu);
+    if (!items) {
+        return false;
+    }
+    auto before = items->end();
+    if (flags & MF_BYPOSITION) {
+        before = items->begin() + std::min<std::size_t>(item, items->size());
+    } else {
+        before = std::find_if(items->begin(), items->end(), [&](const MenuItem& entry) {
+            return !(entry.flags & MF_SEPARATOR) && entry.command == item;
+        });
+    }
+    items->insert(before, MenuItem{command, std::string(ansiText), flags & ~MF_BYPOSITION});
+    return true;
+}
+
 int checkMenuItem(MenuHandle menu, std::uintptr_t command, std::uint32_t flags) {
     std::vector<MenuItem>* items = menuItems(menu);
     if (!items) {

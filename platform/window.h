@@ -124,6 +124,10 @@ WindowHandle getActiveWindow();
 MenuHandle getSystemMenu(WindowHandle window);
 bool deleteMenu(MenuHandle menu, std::uint32_t item, std::uint32_t flags);
 bool appendMenu(MenuHandle menu, std::uint32_t flags, std::uintptr_t command, std::string_view ansiText);
+// Puts an item before `item` (a command, or a position with MF_BYPOSITION
+// in `flags`); at the end when there is no such item.
+bool insertMenu(MenuHandle menu, std::uint32_t item, std::uint32_t flags, std::uintptr_t command,
+                std::string_view ansiText);
 // The previous state (MF_CHECKED or MF_UNCHECKED), or -1 when there is no such item.
 int checkMenuItem(MenuHandle menu, std::uintptr_t command, std::uint32_t flags);
 

@@ -3,6 +3,7 @@
 
 #include "alarms/alarm_entry.h"
 #include "alarms/alarm_schedule.h"
+#include "alarms/snooze.h"
 #include "platform/time/clock.h"
 #include "platform/dialog.h"
 #include "platform/files/program_start.h"
@@ -31,6 +32,12 @@ constexpr int messageLeft = 20;
 constexpr int messageTop = 50;
 
 constexpr std::size_t messageBufferSize = 130;
+
+// What the message window's dialog ends with: closed, or put off.
+constexpr int closedResult = 0;
+constexpr int snoozedResult = 1;
+
+constexpr char snoozedMark[] = " - snoozed";
 
 // The texts the message window shows; a nested alarm fills them anew
 // before it opens its own.
@@ -77,9 +84,17 @@ std::string alarmTitle(std::size_t index, int todayMonth, int todayDay, int toda
     return title;
 }
 
+std::string alarmTitle(std::size_t index, const LocalTime& dueAt, Ringing ringing) {
+    std::string title = alarmTitle(index, dueAt.month, dueAt.day, dueAt.year);
+    if (ringing == Ringing::snoozed) {
+        title += snoozedMark;
+    }
+    return title;
+}
+
 void fireAlarm(WindowHandle owner, std::size_t index) { fireAlarm(owner, index, localTime()); }
 
-void fireAlarm(WindowHandle owner, std::size_t index, const LocalTime& dueAt) {
+void fireAlarm(WindowHandle owner, std::size_t index, const LocalTime& dueAt, Ringing ringing) {
     // The note and the sound's error box come by themselves, also when a
     // start-up reminder opens them.
     const InitiativeScope ownDoing(Initiative::program);
@@ -92,8 +107,10 @@ void fireAlarm(WindowHandle owner, std::size_t index, const LocalTime& dueAt) {
     } else if (alarm.sound == choice::soundWave) {
         playWaveFile(owner, fieldText(alarm.waveFile), static_cast<std::int32_t>(static_cast<std::int16_t>(alarm.waveRepeat)));
     }
-    const std::string title = alarmTitle(index, dueAt.month, dueAt.day, dueAt.year);
-    if (alarm.dateMode == oneDateMode) {
+    const std::string title = alarmTitle(index, dueAt, ringing);
+    // A snoozed One Date alarm was consumed when it first went off; its
+    // record may since hold a new date, which this must not take.
+    if (alarm.dateMode == oneDateMode && ringing == Ringing::first) {
         alarm.enabled = 0;
         alarm.year = 0;
         alarm.day = 0;
@@ -101,7 +118,9 @@ void fireAlarm(WindowHandle owner, std::size_t index, const LocalTime& dueAt) {
     }
     if (alarm.action == choice::actionNote) {
         messageTexts() = MessageTexts{title, std::string(fieldText(alarm.note))};
-        dialogBox(alarmMessageTemplate, owner, SHOWALARMMESSAGE);
+        if (dialogBox(alarmMessageTemplate, owner, SHOWALARMMESSAGE) == snoozedResult) {
+            snoozeAlarm(index, dueAt);
+        }
     }
     if (beeping) {
         if (alarm.action == choice::actionProgram) {
@@ -127,7 +146,11 @@ LResult SHOWALARMMESSAGE(WindowHandle dialog, std::uint32_t message, WParam wPar
             return 1;
         case WM_COMMAND:
             if (commandId(wParam) == IDOK || commandId(wParam) == IDCANCEL) {
-                endDialog(dialog, 0);
+                endDialog(dialog, closedResult);
+                return 1;
+            }
+            if (commandId(wParam) == alarmMessage::snooze && hasDlgItem(dialog, alarmMessage::snooze)) {
+                endDialog(dialog, snoozedResult);
                 return 1;
             }
             return 0;

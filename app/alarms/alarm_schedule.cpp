@@ -4,6 +4,7 @@
 #include "alarms/alarm_entry.h"
 #include "alarms/alarm_firing.h"
 #include "alarms/late_alarms.h"
+#include "alarms/snooze.h"
 #include "kalendo/kalendo.h"
 #include "platform/time/clock.h"
 #include "platform/window.h"
@@ -62,11 +63,13 @@ bool isWatched(std::size_t index) {
 // would be showing a wrong time. The marks keep every alarm to once a minute
 // in the nested scans, and the caption is brought up to the alarm's minute
 // before the note appears, since the scan runs before the caption's step.
-void goOff(WindowHandle window, std::size_t index, const LocalTime& dueAt) {
-    if (lastFired()[index] == minuteOf(dueAt)) {
-        return;
+void goOff(WindowHandle window, std::size_t index, const LocalTime& dueAt, Ringing ringing = Ringing::first) {
+    if (ringing == Ringing::first) {
+        if (lastFired()[index] == minuteOf(dueAt)) {
+            return;
+        }
+        lastFired()[index] = minuteOf(dueAt);
     }
-    lastFired()[index] = minuteOf(dueAt);
     showWindow(window, Show::showNA);
     if (!isIconic(window)) {
         refreshCaption(window);
@@ -75,7 +78,14 @@ void goOff(WindowHandle window, std::size_t index, const LocalTime& dueAt) {
         flashWindow(window, true);
         flashWindow(window, false);
     }
-    fireAlarm(window, index, dueAt);
+    fireAlarm(window, index, dueAt, ringing);
+}
+
+// A snooze goes off whether its alarm is still on or not (a One Date alarm
+// is off once it went off), but keeps to the Delay mode's rule; one that
+// must wait for it goes off when the clock shows again.
+bool snoozeIsWatched(std::size_t index) {
+    return shell().hiddenByDelay == 0 || alarms()[index].evenIfSaverActive != 0;
 }
 
 }  // namespace
@@ -120,6 +130,15 @@ void scanAlarms(WindowHandle window) {
     while (const std::optional<LateAlarm> late = takeLateAlarm()) {
         if (isWatched(late->index)) {
             goOff(window, late->index, late->dueAt);
+        }
+    }
+    // Snoozes due by now go off next, soonest first, each taken off the
+    // list before its note opens; one found too late by the late alarms'
+    // rules is dropped.
+    while (const std::optional<Snooze> snooze =
+               takeDueSnooze(platform::clock().utcMilliseconds(), snoozeIsWatched)) {
+        if (dueMomentGoesOffNow(snooze->dueUtc)) {
+            goOff(window, snooze->index, snooze->wentOff, Ringing::snoozed);
         }
     }
     // The time is read again after each alarm that went off: its note or

@@ -21,8 +21,16 @@ constexpr std::int64_t millisecondsPerMinute = 60'000;
 
 struct LateAlarmState {
     std::optional<ClockReadings> lastScan;
+    // The scan before the last one, and the jump seen between the two.
+    std::optional<ClockReadings> previousScan;
+    ClockJump lastJump = ClockJump::none;
     std::deque<LateAlarm> queued;
 };
+
+std::int64_t utcMinuteNumber(std::int64_t utcMilliseconds) {
+    return utcMilliseconds >= 0 ? utcMilliseconds / millisecondsPerMinute
+                                : -((-utcMilliseconds + millisecondsPerMinute - 1) / millisecondsPerMinute);
+}
 
 LateAlarmState& lateAlarmState() {
     static LateAlarmState state;
@@ -58,16 +66,46 @@ ClockJump noticeClockJump() {
     LateAlarmState& state = lateAlarmState();
     const ClockReadings now = readClocks();
     const std::optional<ClockReadings> before = std::exchange(state.lastScan, now);
+    state.previousScan = before;
+    state.lastJump = ClockJump::none;
     if (!before) {
         return ClockJump::none;
     }
     const ClockJump jump = classifyJump(*before, now);
+    state.lastJump = jump;
     if (skippedMinutesPassed(jump) && shell().lateAlarms != 0) {
         for (const LateAlarm& late : findLateAlarms(before->local, now.local)) {
             state.queued.push_back(late);
         }
     }
     return jump;
+}
+
+bool dueMomentGoesOff(std::int64_t dueUtcMilliseconds, const std::optional<ClockReadings>& previousScan,
+                      const ClockReadings& thisScan, ClockJump jump, bool lateAlarmsOn) {
+    const std::int64_t minutesLate = utcMinuteNumber(thisScan.utc) - utcMinuteNumber(dueUtcMilliseconds);
+    if (minutesLate <= 0) {
+        return true;
+    }
+    if (minutesLate >= minutesLookedBack) {
+        return false;
+    }
+    if (!previousScan) {
+        return lateAlarmsOn;  // due while the clock was not running
+    }
+    if (dueUtcMilliseconds > previousScan->utc && jump == ClockJump::suspended) {
+        return lateAlarmsOn;
+    }
+    return true;
+}
+
+bool dueMomentGoesOffNow(std::int64_t dueUtcMilliseconds) {
+    const LateAlarmState& state = lateAlarmState();
+    if (!state.lastScan) {
+        return true;  // no scan has read the clocks yet: nothing says it is late
+    }
+    return dueMomentGoesOff(dueUtcMilliseconds, state.previousScan, *state.lastScan, state.lastJump,
+                            shell().lateAlarms != 0);
 }
 
 std::optional<LateAlarm> takeLateAlarm() {

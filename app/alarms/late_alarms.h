@@ -33,6 +33,20 @@ std::vector<LateAlarm> findLateAlarms(const platform::LocalTime& lastScanned, co
 // alarms are on, queues the alarms due in them. Returns the jump seen.
 ClockJump noticeClockJump();
 
+// Whether something due at one moment of the wall clock (a snoozed alarm),
+// which the scan now finds come, goes off. Late by less than a minute it
+// always does. Later than that, the alarms' rules hold: it goes off when the
+// clock was not running at its moment (found at the first scan after
+// start-up) or the computer slept over it only while late alarms are on,
+// never when the moment lies 24 hours or more back; when the clock was set
+// past it, or the moment came while the clock ran (waiting for the Delay
+// mode to let it show), it goes off.
+bool dueMomentGoesOff(std::int64_t dueUtcMilliseconds, const std::optional<platform::ClockReadings>& previousScan,
+                      const platform::ClockReadings& thisScan, ClockJump jump, bool lateAlarmsOn);
+
+// The same for the current scan, after noticeClockJump.
+bool dueMomentGoesOffNow(std::int64_t dueUtcMilliseconds);
+
 // The next queued late alarm, oldest minute first; nothing when none waits.
 std::optional<LateAlarm> takeLateAlarm();
 

@@ -319,8 +319,15 @@ DialogTemplate enhancedAlarmsDialog() {
     return result;
 }
 
-DialogTemplate alarmMessageDialog() {
-    return DialogTemplate{
+// The note of an alarm going off; with the Snooze button, OK steps aside
+// so the two stand centred together where OK stood alone.
+DialogTemplate alarmMessageDialog(SnoozeButton snoozeButton) {
+    constexpr int buttonTop = 46;
+    constexpr int buttonWidth = 40;
+    constexpr int okAlone = 80;
+    constexpr int okBesideSnooze = 56;
+    constexpr int snoozeLeft = 106;
+    DialogTemplate result{
         alarmMessageTemplate,
         "Alarm",
         202,
@@ -329,8 +336,33 @@ DialogTemplate alarmMessageDialog() {
             control(100, ControlKind::icon, "bell", 6, 8, 16, 16),
             // The note shows as typed: an "&" in it is no mnemonic mark.
             control(alarmMessage::note, ControlKind::staticText, "", 30, 8, 166, 32, style::noPrefix),
-            control(platform::IDOK, ControlKind::pushButton, "OK", 80, 46, 40, 12,
+            control(platform::IDOK, ControlKind::pushButton, "OK",
+                    snoozeButton == SnoozeButton::present ? okBesideSnooze : okAlone, buttonTop, buttonWidth, 12,
                     style::defaultButton | style::groupStart),
+        }};
+    if (snoozeButton == SnoozeButton::present) {
+        result.controls.push_back(control(alarmMessage::snooze, ControlKind::pushButton, "&Snooze", snoozeLeft,
+                                          buttonTop, buttonWidth, 12, style::groupStart));
+    }
+    return result;
+}
+
+// The snoozed alarms, soonest first, each with the time it goes off again.
+DialogTemplate snoozedAlarmsDialog() {
+    namespace id = snoozeList;
+    constexpr int buttonTop = 78;
+    return DialogTemplate{
+        snoozedAlarmsTemplate,
+        "Snoozed Alarms",
+        208,
+        96,
+        {
+            label("&Snoozed alarms:", 6, 6, 196),
+            control(id::list, ControlKind::listBox, "", 6, 16, 196, 56, style::notify),
+            button(id::cancelOne, "&Cancel snooze", 6, buttonTop, 52),
+            button(id::cancelAll, "Cancel &all", 62, buttonTop, 52),
+            button(platform::IDCANCEL, "Close", 118, buttonTop, 40, style::defaultButton),
+            button(id::help, "&Help", 162, buttonTop, 40),
         }};
 }
 
@@ -408,9 +440,14 @@ void registerDialogTemplates() {
     platform::registerDialogTemplate(fileOpenDialog());
     platform::registerDialogTemplate(alarmSettingsDialog());
     platform::registerDialogTemplate(enhancedAlarmsDialog());
-    platform::registerDialogTemplate(alarmMessageDialog());
+    platform::registerDialogTemplate(alarmMessageDialog(SnoozeButton::absent));
+    platform::registerDialogTemplate(snoozedAlarmsDialog());
     platform::registerDialogTemplate(timersDialog());
     platform::registerDialogTemplate(hourlyAlertDialog());
+}
+
+void registerAlarmMessageTemplate(SnoozeButton snoozeButton) {
+    platform::registerDialogTemplate(alarmMessageDialog(snoozeButton));
 }
 
 }  // namespace tickora

@@ -10,6 +10,7 @@ inline constexpr char fileOpenTemplate[] = "DlgOpenBox";
 inline constexpr char alarmSettingsTemplate[] = "SetAlarm";
 inline constexpr char enhancedAlarmsTemplate[] = "DateOptions";
 inline constexpr char alarmMessageTemplate[] = "ShowAlarmMessage";
+inline constexpr char snoozedAlarmsTemplate[] = "SnoozedAlarms";
 inline constexpr char timersTemplate[] = "TIMERS";
 inline constexpr char hourlyAlertTemplate[] = "HourlyBeep";
 
@@ -124,7 +125,16 @@ inline constexpr int help = 400;
 // "ShowAlarmMessage"
 namespace alarmMessage {
 inline constexpr int note = 101;
+inline constexpr int snooze = 102;
 }  // namespace alarmMessage
+
+// "SnoozedAlarms"
+namespace snoozeList {
+inline constexpr int list = 101;
+inline constexpr int cancelOne = 102;
+inline constexpr int cancelAll = 103;
+inline constexpr int help = 104;
+}  // namespace snoozeList
 
 // "TIMERS"
 namespace timers {
@@ -163,5 +173,12 @@ inline constexpr int help = 1032;
 
 // Makes every template known to the layer.
 void registerDialogTemplates();
+
+// Whether an alarm's note has its Snooze button beside OK.
+enum class SnoozeButton { absent, present };
+
+// Makes the alarm's note the one with or without the Snooze button (the
+// templates register it without).
+void registerAlarmMessageTemplate(SnoozeButton snoozeButton);
 
 }  // namespace tickora

@@ -3,6 +3,7 @@
 
 #include "alarms/alarm_entry.h"
 #include "alarms/alarm_schedule.h"
+#include "alarms/snooze.h"
 #include "display/settings.h"
 #include "platform/time/clock.h"
 #include "platform/system.h"
@@ -112,6 +113,10 @@ int runTickora() {
     state.flashOnAlarm = static_cast<std::uint16_t>(profileNumber(readProfile("FlashAlarm", "1", 80)));
     state.flashOnHourly = static_cast<std::uint16_t>(profileNumber(readProfile("FlashHourly", "1", 80)));
     state.lateAlarms = static_cast<std::uint16_t>(profileNumber(readProfile("LateAlarms", "1", 80)));
+    state.snoozeMinutes =
+        snoozeMinutesFromText(readProfile(snoozeMinutesKey, std::to_string(defaultSnoozeMinutes), 80));
+    registerAlarmMessageTemplate(state.snoozeMinutes != 0 ? SnoozeButton::present : SnoozeButton::absent);
+    loadSnoozes();
     const FontMetrics font = captionFontMetrics();
     state.charWidth = static_cast<std::int16_t>(font.averageCharWidth);
     state.charHeight = static_cast<std::int16_t>(font.height);

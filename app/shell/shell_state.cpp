@@ -4,6 +4,8 @@
 #include "alarms/alarm_entry.h"
 #include "alarms/alarm_schedule.h"
 #include "alarms/alarm_settings_dialog.h"
+#include "alarms/snooze.h"
+#include "alarms/snoozed_alarms_dialog.h"
 #include "display/caption.h"
 #include "display/preferences_dialog.h"
 #include "display/set_date_time.h"
@@ -30,6 +32,8 @@ void resetProgramState() {
     resetPreferencesDialog();
     resetDateAdvance();
     resetAlarmSchedule();
+    resetSnoozes();
+    snoozedAlarmsDialog() = platform::noWindow;
     resetAlarmSettingsDialog();
     resetTimersDialog();
 }

@@ -23,6 +23,7 @@ struct ShellState {
     std::uint16_t flashOnAlarm = 1;    // profile key "FlashAlarm"
     std::uint16_t flashOnHourly = 1;   // profile key "FlashHourly"
     std::uint16_t lateAlarms = 1;      // profile key "LateAlarms": alarms go off late after a suspend
+    std::uint16_t snoozeMinutes = 10;  // profile key "SnoozeMinutes": 0 is no Snooze button
     std::uint32_t windowStyleBits = 0; // WS_SYSMENU and/or WS_MINIMIZEBOX
 
     // The main window.

@@ -2,6 +2,8 @@
 #include "shell/system_menu.h"
 
 #include "alarms/alarm_settings_dialog.h"
+#include "alarms/snooze.h"
+#include "alarms/snoozed_alarms_dialog.h"
 #include "display/caption.h"
 #include "display/preferences_dialog.h"
 #include "display/set_date_time.h"
@@ -45,6 +47,18 @@ void markHourlyAlert(WindowHandle window) {
         checkMenuItem(menu, hourlyAlertCommand, MF_BYCOMMAND | MF_CHECKED);
     } else if (settings().hourlyAlertOn == 0) {
         checkMenuItem(menu, hourlyAlertCommand, MF_BYCOMMAND | MF_UNCHECKED);
+    }
+}
+
+constexpr char snoozedAlarmsText[] = "S&noozed alarms...";
+
+// The item of the snoozed alarms stands after Alarms while any alarm is
+// snoozed, and is gone while none is.
+void showSnoozedAlarmsItem(WindowHandle window) {
+    const MenuHandle menu = getSystemMenu(window);
+    deleteMenu(menu, snoozedAlarmsCommand, MF_BYCOMMAND);
+    if (!snoozedAlarms().empty()) {
+        insertMenu(menu, timersCommand, MF_BYCOMMAND | MF_STRING, snoozedAlarmsCommand, snoozedAlarmsText);
     }
 }
 
@@ -93,6 +107,13 @@ void runAlarms(WindowHandle window) {
     shell().displayActive = 1;
 }
 
+void runSnoozedAlarms(WindowHandle window) {
+    shell().displayActive = 0;
+    dialogBox(snoozedAlarmsTemplate, window, SNOOZEDALARMS);
+    snoozedAlarmsDialog() = noWindow;  // however the dialog ended
+    shell().displayActive = 1;
+}
+
 void runHourlyAlert(WindowHandle window) {
     shell().displayActive = 0;
     dialogBox(hourlyAlertTemplate, window, HOURLYBEEP);
@@ -124,10 +145,12 @@ void buildSystemMenu(WindowHandle window) {
         appendMenu(menu, MF_STRING, item.command, item.text);
     }
     markHourlyAlert(window);
+    showSnoozedAlarmsItem(window);
 }
 
 LResult onInitMenu(WindowHandle window) {
     markHourlyAlert(window);
+    showSnoozedAlarmsItem(window);
     return 0;
 }
 
@@ -167,6 +190,9 @@ LResult onSysCommand(WindowHandle window, WParam command, LParam lParam) {
             break;
         case timersCommand:
             runTimers(window);
+            break;
+        case snoozedAlarmsCommand:
+            runSnoozedAlarms(window);
             break;
         case helpCommand:
             state.displayActive = 0;

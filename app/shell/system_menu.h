@@ -16,6 +16,8 @@ inline constexpr std::uintptr_t setTimeDateCommand = 3;
 inline constexpr std::uintptr_t alarmsCommand = 4;
 inline constexpr std::uintptr_t hourlyAlertCommand = 5;
 inline constexpr std::uintptr_t timersCommand = 6;
+// On the menu only while an alarm is snoozed, after Alarms.
+inline constexpr std::uintptr_t snoozedAlarmsCommand = 7;
 inline constexpr std::uintptr_t helpCommand = 400;
 // Commands other programs send: stop raising the clock, start again, toggle.
 inline constexpr std::uintptr_t displayOffCommand = 6000;

@@ -7,6 +7,7 @@
 #include "alarms/alarm_schedule.h"
 #include "platform/dialog.h"
 #include "resources/dialog_templates.h"
+#include "support/clock_jumps.h"
 #include "support/milliseconds.h"
 #include "support/program_fixture.h"
 #include "support/time_zone.h"
@@ -61,18 +62,9 @@ protected:
         return start({.start = *parseLocalTime(time)});
     }
 
-    // Runs the program on to the local time `until`.
-    void runUntil(const char* until) {
-        simulation().runFor(utcMillisecondsOf(*parseLocalTime(until)) - clock().utcMilliseconds());
-    }
+    void runUntil(const char* until) { runUntilLocal(simulation(), until); }
 
     std::vector<std::string> opened_;
-};
-
-enum class Jump {
-    suspend,   // the computer sleeps until `to`
-    setClock,  // someone sets the computer's clock to `to`
-    runOn,     // nothing happens: the program runs on to `to`
 };
 
 struct LateCase {
@@ -99,18 +91,7 @@ TEST_P(LateAlarmsScenarioTest, GoOffOnceInTheOrderOfTheirMinutes) {
     }
     Simulation& sim = startWith(row.start, row.alarms);
     runUntil(row.jumpFrom);
-    const LocalTime to = *parseLocalTime(row.to);
-    switch (row.jump) {
-        case Jump::suspend:
-            sim.suspendFor(utcMillisecondsOf(to) - clock().utcMilliseconds());
-            break;
-        case Jump::setClock:
-            sim.setWallClock(to);
-            break;
-        case Jump::runOn:
-            runUntil(row.to);
-            break;
-    }
+    jumpTo(sim, row.jump, row.to);
     sim.runFor(2 * minute);
     EXPECT_EQ(opened_, row.expected);
 }

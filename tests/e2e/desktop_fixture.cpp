@@ -381,20 +381,23 @@ constexpr double buttonsFrom = 0.6;
 
 }  // namespace
 
-std::optional<ScreenPoint> DesktopFixture::enabledOk(const WindowPixels& pixels) {
-    return pixels.darkTextIn(buttonsFrom, 1.0);
+std::optional<ScreenPoint> DesktopFixture::enabledButton(const WindowPixels& pixels, MessageButton button) {
+    const std::vector<ScreenPoint> labels = pixels.darkTextPiecesIn(buttonsFrom, 1.0);
+    const auto index = static_cast<std::size_t>(button);
+    return index < labels.size() ? std::optional<ScreenPoint>(labels[index]) : std::nullopt;
 }
 
 bool DesktopFixture::messageDrawn(const WindowPixels& pixels) { return pixels.darkTextIn(0.0, buttonsFrom).has_value(); }
 
-std::optional<ScreenPoint> DesktopFixture::waitForEnabledOk(WindowId window, std::chrono::milliseconds timeout) {
-    std::optional<ScreenPoint> ok;
+std::optional<ScreenPoint> DesktopFixture::waitForEnabledButton(WindowId window, MessageButton button,
+                                                                 std::chrono::milliseconds timeout) {
+    std::optional<ScreenPoint> found;
     eventually([&] {
         const std::optional<WindowPixels> pixels = probe_->capture(window);
-        ok = pixels ? enabledOk(*pixels) : std::nullopt;
-        return ok.has_value();
+        found = pixels ? enabledButton(*pixels, button) : std::nullopt;
+        return found.has_value();
     }, timeout);
-    return ok;
+    return found;
 }
 
 std::string DesktopFixture::programOutput() const {

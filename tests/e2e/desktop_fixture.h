@@ -157,18 +157,28 @@ protected:
     // True when the window shows more than one colour: it was drawn.
     bool drawn(WindowId window);
     static bool drawn(const WindowPixels& pixels);
-    // The middle of the OK button of an alarm's note or a message box, in
-    // the window's own pixels, when it is drawn enabled: its label dark, not
-    // grey. Nothing while it is drawn disabled.
-    static std::optional<ScreenPoint> enabledOk(const WindowPixels& pixels);
+    // The buttons of an alarm's note or a message box, left to right: OK
+    // first, then the note's Snooze.
+    enum class MessageButton { ok, snooze };
+    // The middle of that button, in the window's own pixels, when it is
+    // drawn enabled: its label dark, not grey. Nothing while it is drawn
+    // disabled.
+    static std::optional<ScreenPoint> enabledButton(const WindowPixels& pixels, MessageButton button);
+    static std::optional<ScreenPoint> enabledOk(const WindowPixels& pixels) {
+        return enabledButton(pixels, MessageButton::ok);
+    }
     // True when the note's or the box's text is drawn: the window is drawn
     // whole (the toolkit paints a window at once), its button too.
     static bool messageDrawn(const WindowPixels& pixels);
     // The same once it is drawn enabled: a note or box the clock opened by
     // itself is so from a second after it came. Nothing when it was not
     // within the time.
+    std::optional<ScreenPoint> waitForEnabledButton(WindowId window, MessageButton button,
+                                                    std::chrono::milliseconds timeout = std::chrono::seconds(5));
     std::optional<ScreenPoint> waitForEnabledOk(WindowId window,
-                                                std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                                                std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+        return waitForEnabledButton(window, MessageButton::ok, timeout);
+    }
     // Presses the left button at the screen point (x, y), moves the pointer
     // to (toX, toY) in even steps over the duration, and releases the button
     // there.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace tickora::test {
 namespace {
@@ -85,6 +86,52 @@ std::optional<ScreenPoint> WindowPixels::darkTextIn(double top, double bottom) c
         return std::nullopt;
     }
     return ScreenPoint{(left + right) / 2, (textTop + textBottom) / 2};
+}
+
+std::vector<ScreenPoint> WindowPixels::darkTextPiecesIn(double top, double bottom) const {
+    // Wider than the space between two words of a label, narrower than the
+    // space between two buttons' labels.
+    constexpr int widestGapInAPiece = 12;
+    std::vector<ScreenPoint> pieces;
+    if (!darkTextIn(top, bottom)) {
+        return pieces;  // nothing, or a band not drawn yet
+    }
+    const int first = static_cast<int>(height * top);
+    const int last = static_cast<int>(height * bottom);
+    struct Piece {
+        int left = 0;
+        int right = 0;
+        int top = 0;
+        int bottom = 0;
+    };
+    std::optional<Piece> piece;
+    for (int x = 0; x < width; ++x) {
+        int columnTop = height;
+        int columnBottom = -1;
+        for (int y = first; y < last; ++y) {
+            if (isInk(at(x, y))) {
+                columnTop = std::min(columnTop, y);
+                columnBottom = std::max(columnBottom, y);
+            }
+        }
+        if (columnBottom < 0) {
+            continue;
+        }
+        if (piece && x - piece->right > widestGapInAPiece) {
+            pieces.push_back(ScreenPoint{(piece->left + piece->right) / 2, (piece->top + piece->bottom) / 2});
+            piece.reset();
+        }
+        if (!piece) {
+            piece = Piece{x, x, columnTop, columnBottom};
+        }
+        piece->right = x;
+        piece->top = std::min(piece->top, columnTop);
+        piece->bottom = std::max(piece->bottom, columnBottom);
+    }
+    if (piece) {
+        pieces.push_back(ScreenPoint{(piece->left + piece->right) / 2, (piece->top + piece->bottom) / 2});
+    }
+    return pieces;
 }
 
 DesktopProbe::DesktopProbe() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(ignoreErrors); }

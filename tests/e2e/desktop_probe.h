@@ -65,6 +65,10 @@ struct WindowPixels {
     // none, as while a button is drawn disabled (grey), or when the band is
     // dark all over or up to the window's edge, as a window not drawn yet is.
     std::optional<ScreenPoint> darkTextIn(double top, double bottom) const;
+    // The same for each piece of dark text in the band, left to right: a
+    // piece ends where a stretch of columns without dark pixels wider than
+    // a gap between words begins (the labels of buttons side by side).
+    std::vector<ScreenPoint> darkTextPiecesIn(double top, double bottom) const;
 };
 
 class DesktopProbe {

@@ -32,12 +32,12 @@ std::uint16_t contextOfCommand(std::uintptr_t command) {
 }
 
 // Every context number the program opens: its own menu items (About 1,
-// Preferences 2, Set Time/Date 3, Alarms 4, Hourly alert 5, Timers 6, Help
-// 400), the Enhanced Alarms dialog's Help button, and the standard items
+// Preferences 2, Set Time/Date 3, Alarms 4, Hourly alert 5, Timers 6,
+// Snoozed alarms 7, Help 400), the Enhanced Alarms dialog's Help button, and the standard items
 // that stay on the system menu, and the Move a drag starts.
 std::vector<std::uint16_t> requiredContexts() {
     std::vector<std::uint16_t> contexts;
-    for (std::uintptr_t command : {1, 2, 3, 4, 5, 6, 400}) {
+    for (std::uintptr_t command : {1, 2, 3, 4, 5, 6, 7, 400}) {
         contexts.push_back(contextOfCommand(command));
     }
     contexts.push_back(1104);
