@@ -2,6 +2,7 @@
 #include "shell/clock_tick.h"
 
 #include "alarms/alarm_schedule.h"
+#include "alarms/snooze.h"
 #include "display/caption.h"
 #include "display/set_date_time.h"
 #include "display/settings.h"
@@ -101,8 +102,12 @@ std::int64_t nextClockWorkAt(WindowHandle window) {
     ShellState& state = shell();
     const std::int64_t utc = clock().utcMilliseconds();
     const auto nextWhole = [&](std::int64_t span) { return steadyAtUtc((floorDivide(utc, span) + 1) * span); };
-    // The alarm scan, the caption's minute, the date and the hourly alert.
+    // The alarm scan, the caption's minute, the date and the hourly alert;
+    // a snoozed alarm is due on a whole minute too, and is woken for anyway.
     std::int64_t next = nextWhole(millisecondsPerMinute);
+    if (const std::optional<std::int64_t> snooze = nextSnoozeDue(); snooze && *snooze > utc) {
+        next = std::min(next, steadyAtUtc(*snooze));
+    }
     if (isIconic(window) || hiddenAndIdle()) {
         return next;
     }
