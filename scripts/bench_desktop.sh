@@ -175,18 +175,26 @@ declare -A mode_rss mode_cpu mode_wakeups mode_xclock_cpu mode_xclock_wakeups
 modes=("default settings" "seconds shown" "Timers dialog open" "a stopwatch shown" "Delay mode, hidden"
        "Auto mode, a saver's window up")
 
-# Opens the clock's system menu with a click on its left end and types the letter.
+# Opens the clock's system menu with a click on its left end and types the
+# letter; a click the new clock was not ready for is tried again.
 menu_letter() {
   local clock
+  sleep 2
   clock=$(xdotool search --onlyvisible --class '^Tickora$' | head -n1)
-  xdotool mousemove --window "$clock" 3 3 click 1
-  sleep 1
-  xdotool key "$1"
-  for _ in $(seq 1 50); do
-    xdotool search --name '^Timers$' >/dev/null 2>&1 && break
-    sleep 0.1
+  for _ in 1 2 3; do
+    xdotool mousemove --window "$clock" 3 3 click 1
+    sleep 1
+    xdotool key "$1"
+    for _ in $(seq 1 30); do
+      if xdotool search --name '^Timers$' >/dev/null 2>&1; then
+        sleep 1  # the dialog takes the keyboard once it is shown
+        return 0
+      fi
+      sleep 0.1
+    done
+    xdotool key Escape
   done
-  sleep 1  # the dialog takes the keyboard once it is shown
+  echo "bench_desktop: the Timers dialog did not open" >&2
 }
 
 measure_mode() {
