@@ -6,6 +6,8 @@
 
 #include "platform/dialog.h"
 
+#include <utility>
+
 namespace tickora {
 namespace {
 
@@ -158,12 +160,12 @@ DialogTemplate setDateTimeDialog() {
             edit(id::timeField, 34, 36, 50),
             radio(id::formAm, "&AM", 92, 30, 40, true),
             radio(id::formPm, "&PM", 92, 40, 40),
-            radio(id::form24, "24-&hr", 92, 50, 40),
+            radio(id::form24, "&24-hr", 92, 50, 40),
             label("&Date", 8, 66, 24, 121),
             edit(id::dateField, 34, 64, 50),
             group(111, "&Update to current", 6, 82, 92, 26),
             button(id::currentTime, "T&ime", 12, 91, 38),
-            button(id::currentDate, "D&ate", 54, 91, 38),
+            button(id::currentDate, "Dat&e", 54, 91, 38),
             control(id::autoAdvance, ControlKind::checkBox, "Aut&o Advance Date", 8, 112, 90, lineHeight,
                     style::automatic | style::tabStop | style::groupStart),
             button(platform::IDOK, "OK", 104, 66, 50, style::defaultButton),
@@ -231,7 +233,7 @@ DialogTemplate alarmSettingsLayout() {
             at(id::time, ControlKind::edit, "", 31, 51, 24, 12, style::groupStart),
             radio(id::formAm, "&AM", 58, 51, 21, true, 12),
             radio(id::formPm, "&PM", 82, 51, 22, false, 12),
-            radio(id::form24, "24-&hr", 108, 51, 28, false, 12),
+            radio(id::form24, "&24-hr", 108, 51, 28, false, 12),
             at(132, ControlKind::groupBox, "Date", 144, 8, 86, 40),
             radio(id::oneDate, "One Date:", 150, 20, 42, true, 12),
             at(id::date, ControlKind::edit, "", 194, 20, 32, 12, style::groupStart),
@@ -240,7 +242,7 @@ DialogTemplate alarmSettingsLayout() {
             radio(id::actionNote, "&Note:", 5, 82, 28, true, 12),
             at(id::note, ControlKind::edit, "", 35, 82, 91, 12, style::groupStart | style::autoScroll),
             at(126, ControlKind::blackFrame, "", 3, 96, 128, 66),
-            radio(id::actionProgram, "&Run Program:", 5, 98, 54, true, 12),
+            radio(id::actionProgram, "R&un Program:", 5, 98, 54, true, 12),
             at(id::program, ControlKind::edit, "", 63, 99, 63, 12, style::groupStart | style::autoScroll),
             button(id::listPrograms, "List Files", 63, 113, 63),
             at(130, ControlKind::groupBox, "Show Program", 39, 132, 92, 30),
@@ -250,7 +252,7 @@ DialogTemplate alarmSettingsLayout() {
             at(550, ControlKind::groupBox, "Alarm Sound", 144, 52, 102, 111),
             radio(id::soundWave, "Wave file:", 150, 68, 46, true),
             at(id::waveFile, ControlKind::edit, "", 199, 67, 40, 12, style::groupStart | style::autoScroll),
-            button(id::playNow, "&Play now", 160, 81, 37),
+            button(id::playNow, "Pla&y now", 160, 81, 37),
             button(id::listWaveFiles, "&List files...", 199, 81, 40),
             at(noId, ControlKind::staticText, "&Repeat", 160, 100, 34, 10),
             at(id::repeat, ControlKind::edit, "", 197, 100, 16, 12, style::groupStart),
@@ -360,12 +362,12 @@ DialogTemplate timersDialog() {
             control(121, ControlKind::blackFrame, "", 4, 70, 66, 36),
             control(118, ControlKind::staticText, "Current Count", 6, 75, 62, labelHeight, style::centred),
             control(id::currentCount, ControlKind::staticText, "00:00:00", 6, 90, 62, labelHeight, style::centred),
-            group(122, "Countdown Beep", 74, 67, 104, 42),
+            group(id::countdownBeepGroup, "Countdown Beep", 74, 67, 104, 42),
             checkBox(id::whenFinished, "When Finished", 80, 76, 92),
-            group(124, "Pitch", 77, 87, 43, 20),
+            group(id::pitchGroup, "Pitch", 77, 87, 43, 20),
             radio(id::pitchHi, "Hi", 79, 96, 17, true),
             radio(id::pitchLow, "Low", 97, 96, 22),
-            group(128, "Duration", 123, 87, 53, 20),
+            group(id::durationGroup, "Duration", 123, 87, 53, 20),
             radio(id::durationLong, "Long", 125, 96, 24, true),
             radio(id::durationShort, "Short", 150, 96, 26),
             button(platform::IDOK, "OK", 4, 111, 54, style::defaultButton),
@@ -383,7 +385,7 @@ DialogTemplate hourlyAlertDialog() {
         189,
         122,
         {
-            checkBox(id::alertOn, "&Hourly Alert", 8, 6, 90),
+            checkBox(id::alertOn, "Hourly &Alert", 8, 6, 90),
             radio(id::speakerBeep, "&Speaker Beep", 8, 22, 90, true),
             radio(id::waveFile, "&Use wave file:", 8, 36, 64),
             control(id::fileName, ControlKind::edit, "", 74, 35, 108, fieldHeight, style::autoScroll | style::tabStop),
@@ -402,15 +404,15 @@ DialogTemplate hourlyAlertDialog() {
 
 }  // namespace
 
+std::vector<DialogTemplate> dialogTemplates() {
+    return {preferencesDialog(),    setDateTimeDialog(),  fileOpenDialog(),  alarmSettingsDialog(),
+            enhancedAlarmsDialog(), alarmMessageDialog(), timersDialog(),    hourlyAlertDialog()};
+}
+
 void registerDialogTemplates() {
-    platform::registerDialogTemplate(preferencesDialog());
-    platform::registerDialogTemplate(setDateTimeDialog());
-    platform::registerDialogTemplate(fileOpenDialog());
-    platform::registerDialogTemplate(alarmSettingsDialog());
-    platform::registerDialogTemplate(enhancedAlarmsDialog());
-    platform::registerDialogTemplate(alarmMessageDialog());
-    platform::registerDialogTemplate(timersDialog());
-    platform::registerDialogTemplate(hourlyAlertDialog());
+    for (DialogTemplate& dialogTemplate : dialogTemplates()) {
+        platform::registerDialogTemplate(std::move(dialogTemplate));
+    }
 }
 
 }  // namespace tickora

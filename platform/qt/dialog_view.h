@@ -48,6 +48,8 @@ public:
 
     // The control whose widget this is (a widget of this dialog), or -1.
     int indexOf(const QObject* widget) const;
+    // The widget of the control at `index` of the template, once shown.
+    QWidget* controlWidget(int index) const { return widgets_.at(static_cast<std::size_t>(index)); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +60,8 @@ private:
     void build();
     QWidget* makeWidget(int index);
     QRect pixels(int x, int y, int width, int height) const;
+    int fieldOfSpin(int index) const;
+    QRect placeOf(int index) const;
     void sync(int index);
     void focusIndex(int index, Qt::FocusReason reason);
     bool takesFocus(int index) const;

@@ -2,6 +2,7 @@
 #include "e2e/desktop_fixture.h"
 
 #include "e2e/screenshot.h"
+#include "resources/dialog_templates.h"
 
 #include <X11/Xlib.h>
 #include <unistd.h>
@@ -283,6 +284,32 @@ std::optional<DesktopFixture::WindowId> DesktopFixture::openFromSystemMenu(Windo
         return std::nullopt;
     }
     return dialog;
+}
+
+std::optional<ScreenRect> DesktopFixture::controlRect(WindowId dialog, const std::string& templateName, int id) {
+    const std::optional<ScreenRect> window = probe_->screenRect(dialog);
+    if (!window) {
+        return std::nullopt;
+    }
+    for (const platform::DialogTemplate& layout : dialogTemplates()) {
+        if (layout.name != templateName) {
+            continue;
+        }
+        for (const platform::ControlTemplate& control : layout.controls) {
+            if (control.id == id) {
+                return ScreenRect{control.x * window->width / layout.width, control.y * window->height / layout.height,
+                                  control.width * window->width / layout.width,
+                                  control.height * window->height / layout.height};
+            }
+        }
+    }
+    ADD_FAILURE() << "no control " << id << " in the template " << templateName;
+    return std::nullopt;
+}
+
+bool DesktopFixture::clickControl(WindowId dialog, const std::string& templateName, int id) {
+    const std::optional<ScreenRect> control = controlRect(dialog, templateName, id);
+    return control && clickAt(dialog, control->left + control->width / 2, control->top + control->height / 2, 1);
 }
 
 bool DesktopFixture::startCountdownByKeyboard(WindowId clock, const std::string& minutes) {

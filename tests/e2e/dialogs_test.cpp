@@ -3,6 +3,7 @@
 // the system box, the menu letter, Alt and the underlined letter to a field,
 // typing, Enter; the caption then shows what was set.
 #include "e2e/desktop_fixture.h"
+#include "resources/dialog_templates.h"
 
 #include <set>
 #include <thread>
@@ -109,6 +110,118 @@ TEST_P(DialogsOnTheDesktopTest, HelpWithoutAViewerShowsABox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, DialogsOnTheDesktopTest, everyWindowManager, windowManagerName);
+
+// Every field of a dialog takes the focus and the caret from a click: what
+// is typed then shows in that field. Controls named are clicked first, as
+// a person would to make a field usable (a countdown for Countdown From);
+// a row may go on to a dialog opened from the first.
+struct FieldsCase {
+    const char* name;
+    const char* menuLetter;
+    const char* templateName;
+    std::vector<int> clickedFirst;
+    std::vector<int> fields;  // in the dialog of templateName, or of the one opened
+    int opens = 0;            // a control of the first dialog that opens a second one
+    const char* openedTemplate = nullptr;
+    const char* openedCaption = nullptr;
+};
+
+void PrintTo(const FieldsCase& row, std::ostream* out) { *out << row.name; }
+
+// The caption a template's dialog opens with.
+std::string captionOf(const std::string& templateName) {
+    for (const platform::DialogTemplate& layout : dialogTemplates()) {
+        if (layout.name == templateName) {
+            return layout.caption;
+        }
+    }
+    return {};
+}
+
+class FieldsOnTheDesktopTest : public DesktopCaseTest<FieldsCase> {
+protected:
+    // The pixels inside a field's frame.
+    std::vector<Rgb> fieldPixels(WindowId dialog, const ScreenRect& field) {
+        std::vector<Rgb> inside;
+        const std::optional<WindowPixels> pixels = probe().capture(dialog);
+        if (!pixels) {
+            return inside;
+        }
+        for (int y = field.top + 3; y < field.bottom() - 3 && y < pixels->height; ++y) {
+            for (int x = field.left + 3; x < field.right() - 3 && x < pixels->width; ++x) {
+                inside.push_back(pixels->at(x, y));
+            }
+        }
+        return inside;
+    }
+};
+
+TEST_P(FieldsOnTheDesktopTest, AClickIntoAFieldTakesWhatIsTyped) {
+    using namespace std::chrono_literals;
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    std::optional<WindowId> dialog = openFromSystemMenu(*window, row().menuLetter, captionOf(row().templateName));
+    ASSERT_TRUE(dialog) << programOutput();
+    std::string templateName = row().templateName;
+    for (const int id : row().clickedFirst) {
+        ASSERT_TRUE(clickControl(*dialog, templateName, id));
+    }
+    if (row().opens != 0) {
+        const WindowId first = *dialog;
+        ASSERT_TRUE(clickControl(first, templateName, row().opens));
+        dialog = waitForTitled(row().openedCaption, first);
+        ASSERT_TRUE(dialog) << "no window titled " << row().openedCaption << "\n" << programOutput();
+        ASSERT_TRUE(eventually([&] { return probe().activeWindow() == dialog && drawn(*dialog); }, 3000ms));
+        templateName = row().openedTemplate;
+    }
+    for (const int id : row().fields) {
+        const std::optional<ScreenRect> field = controlRect(*dialog, templateName, id);
+        ASSERT_TRUE(field);
+        // White once the field takes input.
+        ASSERT_TRUE(eventually([&] {
+            const std::optional<WindowPixels> pixels = probe().capture(*dialog);
+            return pixels && pixels->at(field->right() - 4, field->top + field->height / 2) == Rgb{255, 255, 255};
+        }, 3000ms)) << "field " << id << " is not enabled";
+        const std::vector<Rgb> before = fieldPixels(*dialog, *field);
+        ASSERT_TRUE(clickAt(*dialog, field->left + field->width * 3 / 4, field->top + field->height / 2, 1));
+        keys({"ctrl+a"});
+        type("88");
+        EXPECT_TRUE(eventually([&] { return fieldPixels(*dialog, *field) != before; }, 3000ms))
+            << "what was typed after a click into field " << id << " did not show there";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, FieldsOnTheDesktopTest,
+    ::testing::Combine(
+        everyWindowManager,
+        ::testing::Values(
+            FieldsCase{"CountdownFrom", "t", timersTemplate, {timers::stopwatch1 + 2}, {timers::countdownFrom}},
+            FieldsCase{"TimeAndDate", "s", setDateTimeTemplate, {}, {setDateTime::timeField, setDateTime::dateField}},
+            FieldsCase{"Preferences",
+                       "p",
+                       preferencesTemplate,
+                       {preferences::saverDelay},
+                       {preferences::timeSeparator, preferences::dayNameSeparator, preferences::dateSeparator1,
+                        preferences::dateSeparator2, preferences::leftSpace, preferences::rightSpace,
+                        preferences::delayTime}},
+            FieldsCase{"HourlyAlert",
+                       "o",
+                       hourlyAlertTemplate,
+                       {hourlyAlert::waveFile, hourlyAlert::repeat},
+                       {hourlyAlert::fileName, hourlyAlert::count}},
+            FieldsCase{"AlarmSettings",
+                       "l",
+                       alarmSettingsTemplate,
+                       {alarmSettings::actionProgram},
+                       {alarmSettings::time, alarmSettings::date, alarmSettings::program, alarmSettings::waveFile,
+                        alarmSettings::repeat, alarmSettings::number}},
+            FieldsCase{"EnhancedAlarms", "l", alarmSettingsTemplate, {}, {enhancedAlarms::startDate},
+                       alarmSettings::enhanced, enhancedAlarmsTemplate, "Enhanced Alarms"},
+            FieldsCase{"FileOpen", "l", alarmSettingsTemplate, {}, {fileOpen::name}, alarmSettings::listWaveFiles,
+                       fileOpenTemplate, "Select A Wave File"})),
+    caseAndWindowManagerName<FieldsCase>);
 
 }  // namespace
 }  // namespace tickora::test
