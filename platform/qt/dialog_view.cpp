@@ -140,10 +140,12 @@ DialogWidget::DialogWidget(WindowHandle dialog, DialogState& state, QWidget* own
     unitHeight_ = std::max(1, metrics.height());
 }
 
+// Both corners are converted, so that controls whose places touch in
+// dialog units touch in pixels, without a pixel of overlap from rounding.
 QRect DialogWidget::pixels(int x, int y, int width, int height) const {
     const auto across = [this](int units) { return (units * unitWidth_ + 2) / 4; };
     const auto down = [this](int units) { return (units * unitHeight_ + 4) / 8; };
-    return QRect(across(x), down(y), across(width), down(height));
+    return QRect(QPoint(across(x), down(y)), QPoint(across(x + width) - 1, down(y + height) - 1));
 }
 
 // What the person did reaches the layer from its own loop, once the

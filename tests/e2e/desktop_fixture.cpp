@@ -314,12 +314,6 @@ bool DesktopFixture::clickControl(WindowId dialog, const std::string& templateNa
 
 bool DesktopFixture::startCountdownByKeyboard(WindowId clock, const std::string& minutes) {
     using namespace std::chrono_literals;
-    // The Timers dialog's size, and a point in its "Countdown From" field
-    // right of any text, in dialog units.
-    constexpr int timersWidth = 182;
-    constexpr int timersHeight = 128;
-    constexpr int countdownFromX = 175;
-    constexpr int countdownFromY = 59;
     const std::optional<WindowId> dialog = openFromSystemMenu(clock, "t", "Timers");
     if (!dialog) {
         return false;
@@ -327,9 +321,10 @@ bool DesktopFixture::startCountdownByKeyboard(WindowId clock, const std::string&
     // Stopwatch 1 has the focus: the arrows go to Countdown 1, which enables
     // the "Countdown From" field (drawn white then).
     keys({"Down", "Down"});
-    const ScreenRect dialogRect = probe_->screenRect(*dialog).value_or(ScreenRect{});
-    const int fieldX = dialogRect.width * countdownFromX / timersWidth;
-    const int fieldY = dialogRect.height * countdownFromY / timersHeight;
+    // A point in the "Countdown From" field right of any text.
+    const ScreenRect field = controlRect(*dialog, timersTemplate, timers::countdownFrom).value_or(ScreenRect{});
+    const int fieldX = field.right() - 4;
+    const int fieldY = field.top + field.height / 2;
     if (!eventually([&] {
             const std::optional<WindowPixels> pixels = probe_->capture(*dialog);
             return pixels && pixels->at(fieldX, fieldY) == Rgb{255, 255, 255};

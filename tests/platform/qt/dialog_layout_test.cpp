@@ -28,12 +28,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -47,7 +49,7 @@ namespace {
 using namespace platform;
 
 // Controls keep at least this many pixels from the dialog's edges.
-constexpr int edgeClearance = 3;
+constexpr int edgeClearance = 4;
 
 // The widest date and time of the year: the fields show them whole.
 constexpr char startTime[] = "2026-12-28 23:58:00";
@@ -183,9 +185,11 @@ void checkTextRoom(QWidget* widget, const std::string& where, std::vector<std::s
         option.initFrom(button);
         option.text = button->text();
         const bool check = qobject_cast<QCheckBox*>(widget) != nullptr;
-        fits(shownText(button->text()),
-             style->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option,
-                                   button));
+        // Half a character clear after the text, so that it does not run
+        // into the control beside it.
+        const QRect room =
+            style->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, button);
+        fits(shownText(button->text()), room.adjusted(0, 0, -metrics.averageCharWidth() / 2, 0));
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         if (!group->title().isEmpty()) {
             // The title starts a little in from the frame's corner and must
@@ -197,7 +201,8 @@ void checkTextRoom(QWidget* widget, const std::string& where, std::vector<std::s
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (!label->text().isEmpty()) {
             const QRect room = label->contentsRect();
-            for (const QString& word : label->text().split(u' ', Qt::SkipEmptyParts)) {
+            const QString text = label->buddy() ? shownText(label->text()) : label->text();
+            for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
                 if (metrics.horizontalAdvance(word) > room.width()) {
                     fault(word, room);
                 }
@@ -257,7 +262,16 @@ std::vector<std::string> layoutFaults(qt::DialogWidget& view, const DialogState&
         text << "control " << control.layout.id << " \"" << control.text << "\"";
         return text.str();
     };
+    // A static text without text draws nothing (the file chooser keeps two
+    // as measures of its own).
+    const auto drawsNothing = [&](std::size_t index) {
+        const ControlState& control = dialog.controls[index];
+        return control.layout.kind == ControlKind::staticText && control.text.empty();
+    };
     for (std::size_t index = 0; index < dialog.controls.size(); ++index) {
+        if (drawsNothing(index)) {
+            continue;
+        }
         QWidget* widget = view.controlWidget(static_cast<int>(index));
         checkTextRoom(widget, where(index), faults);
         if (!inside.contains(widget->geometry())) {
@@ -265,7 +279,7 @@ std::vector<std::string> layoutFaults(qt::DialogWidget& view, const DialogState&
         }
         for (std::size_t other = index + 1; other < dialog.controls.size(); ++other) {
             QWidget* otherWidget = view.controlWidget(static_cast<int>(other));
-            if (!widget->geometry().intersects(otherWidget->geometry())) {
+            if (drawsNothing(other) || !widget->geometry().intersects(otherWidget->geometry())) {
                 continue;
             }
             const bool framed =
@@ -277,6 +291,17 @@ std::vector<std::string> layoutFaults(qt::DialogWidget& view, const DialogState&
         }
     }
     return faults;
+}
+
+// Where TICKORA_SCREENSHOTS names a folder, each dialog as drawn goes there
+// too, to be looked at.
+void saveScreenshot(QWidget& view, const std::string& name) {
+    const char* folder = std::getenv("TICKORA_SCREENSHOTS");
+    if (!folder) {
+        return;
+    }
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1");
+    view.grab().save(QString::fromStdString(std::string(folder) + "/" + name) + " - " + scale + "x.png");
 }
 
 TEST_P(DialogLayoutTest, EveryTextFitsAndNoControlOverlapsAnother) {
@@ -301,6 +326,7 @@ TEST_P(DialogLayoutTest, EveryTextFitsAndNoControlOverlapsAnother) {
             for (const std::string& fault : layoutFaults(*view, shot.dialog)) {
                 ADD_FAILURE() << shot.dialog.caption << " (" << shot.state << ", " << font.name << "): " << fault;
             }
+            saveScreenshot(*view, shot.dialog.caption + " - " + shot.state + " - " + font.name);
             view->hide();
         }
     }
