@@ -186,9 +186,12 @@ TEST_P(FieldsOnTheDesktopTest, AClickIntoAFieldTakesWhatIsTyped) {
         const std::vector<Rgb> before = fieldPixels(*dialog, *field);
         ASSERT_TRUE(clickAt(*dialog, field->left + field->width * 3 / 4, field->top + field->height / 2, 1));
         keys({"ctrl+a"});
-        type("88");
-        EXPECT_TRUE(eventually([&] { return fieldPixels(*dialog, *field) != before; }, 3000ms))
-            << "what was typed after a click into field " << id << " did not show there";
+        type("2");
+        if (!eventually([&] { return fieldPixels(*dialog, *field) != before; }, 3000ms)) {
+            const std::optional<WindowPixels> look = probe().capture(*dialog);
+            ADD_FAILURE() << "what was typed after a click into field " << id << " did not show there: "
+                          << (look ? saveScreenshot(*look, "typed-" + std::to_string(id)).value_or("") : "no pixels");
+        }
     }
 }
 
@@ -215,8 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "l",
                        alarmSettingsTemplate,
                        {alarmSettings::actionProgram},
-                       {alarmSettings::time, alarmSettings::date, alarmSettings::program, alarmSettings::waveFile,
-                        alarmSettings::repeat, alarmSettings::number}},
+                       // The number first: moving to another alarm checks the fields typed into.
+                       {alarmSettings::number, alarmSettings::time, alarmSettings::date, alarmSettings::program,
+                        alarmSettings::waveFile, alarmSettings::repeat}},
             FieldsCase{"EnhancedAlarms", "l", alarmSettingsTemplate, {}, {enhancedAlarms::startDate},
                        alarmSettings::enhanced, enhancedAlarmsTemplate, "Enhanced Alarms"},
             FieldsCase{"FileOpen", "l", alarmSettingsTemplate, {}, {fileOpen::name}, alarmSettings::listWaveFiles,
