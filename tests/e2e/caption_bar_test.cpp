@@ -229,10 +229,6 @@ TEST_P(CaptionFitTest, FourTimersAndEachLanguageShowTheWholeCaption) {
     ASSERT_TRUE(window) << programOutput();
     const std::optional<WindowId> dialog = openFromSystemMenu(*window, "t", "Timers");
     ASSERT_TRUE(dialog) << programOutput();
-    if (row().timeAndDate) {
-        ASSERT_TRUE(clickControl(*dialog, timersTemplate, timers::displayTime));
-        ASSERT_TRUE(clickControl(*dialog, timersTemplate, timers::displayDate));
-    }
     struct Timer {
         int radio;
         const char* label;
@@ -249,6 +245,11 @@ TEST_P(CaptionFitTest, FourTimersAndEachLanguageShowTheWholeCaption) {
         ASSERT_TRUE(clickControl(*dialog, timersTemplate, timers::startStop));
         ASSERT_TRUE(eventually([&] { return probe().title(*window).find(timer.label) != std::string::npos; }, 3000ms))
             << timer.label << "did not start: \"" << probe().title(*window) << "\"";
+    }
+    // OK gives the first timer the display choices checked as it is pressed.
+    if (row().timeAndDate) {
+        ASSERT_TRUE(clickControl(*dialog, timersTemplate, timers::displayTime));
+        ASSERT_TRUE(clickControl(*dialog, timersTemplate, timers::displayDate));
     }
     ASSERT_TRUE(clickControl(*dialog, timersTemplate, platform::IDOK));
     ASSERT_TRUE(eventually([&] { return !probe().viewable(*dialog); }, 3000ms));
@@ -267,6 +268,9 @@ TEST_P(CaptionFitTest, FourTimersAndEachLanguageShowTheWholeCaption) {
         columns = textColumns(*pixels, boxEnd, width - 1);
         return columns && columns->first > boxEnd + 1 && columns->second < width - 3;
     }, 5000ms);
+    if (const std::optional<WindowPixels> pixels = probe().capture(*window)) {
+        saveScreenshot(*pixels, "caption");
+    }
     EXPECT_TRUE(fits) << "\"" << probe().title(*window) << "\" in a window " << width << " px wide: text from column "
                       << (columns ? columns->first : -1) << " to " << (columns ? columns->second : -1)
                       << ", the room from " << boxEnd << " to " << width - 1;

@@ -19,7 +19,7 @@ struct Case {
     const char* name;
     std::function<void(Settings&)> change;
     std::vector<int> timersStarted;  // the radio buttons of the timers started, in turn
-    std::vector<int> boxesClicked;   // Timers check boxes clicked on the first timer first
+    std::vector<int> boxesClicked;   // Timers check boxes clicked before OK, which gives them to the first timer
 };
 
 void PrintTo(const Case& row, std::ostream* out) { *out << row.name; }
@@ -50,15 +50,15 @@ TEST_P(CaptionWidthTest, TheWindowShowsTheWholeCaption) {
         const WindowHandle dialog = openDialog();
         ASSERT_NE(dialog, noWindow);
         sim.act([&] {
-            for (const int box : row.boxesClicked) {
-                clickDlgItem(dialog, box);
-            }
             for (const int timer : row.timersStarted) {
                 clickDlgItem(dialog, timer);
                 if (timer == countdown1 || timer == countdown2) {
                     typeIntoDlgItem(dialog, timers::countdownFrom, "90");
                 }
                 clickDlgItem(dialog, timers::startStop);
+            }
+            for (const int box : row.boxesClicked) {
+                clickDlgItem(dialog, box);
             }
             clickDlgItem(dialog, IDOK);
         });
