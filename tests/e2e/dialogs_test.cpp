@@ -2,8 +2,13 @@
 // The dialogs on a real desktop, used by the keyboard as a person would:
 // the system box, the menu letter, Alt and the underlined letter to a field,
 // typing, Enter; the caption then shows what was set.
+#include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
 #include "resources/dialog_templates.h"
+
+#include <csignal>
+#include <cstring>
+#include <functional>
 
 #include <set>
 #include <thread>
@@ -226,6 +231,66 @@ INSTANTIATE_TEST_SUITE_P(
             FieldsCase{"FileOpen", "l", alarmSettingsTemplate, {}, {fileOpen::name}, alarmSettings::listWaveFiles,
                        fileOpenTemplate, "Select A Wave File"})),
     caseAndWindowManagerName<FieldsCase>);
+
+
+// Alt with a letter that names one radio button or check box chooses it,
+// rather than only moving the focus there: OK then keeps the choice, which
+// the configuration file holds once the clock has ended.
+struct LetterCase {
+    const char* name;
+    const char* menuLetter;
+    const char* templateName;
+    std::vector<std::string> keys;
+    std::function<bool(const Settings&, const AlarmEntry&)> chosen;  // of the record and the first alarm
+};
+
+void PrintTo(const LetterCase& row, std::ostream* out) { *out << row.name; }
+
+class AltLetterTest : public DesktopCaseTest<LetterCase> {};
+
+TEST_P(AltLetterTest, TheLetterChoosesTheButtonItNames) {
+    using namespace std::chrono_literals;
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    const std::optional<WindowId> dialog = openFromSystemMenu(*window, row().menuLetter, captionOf(row().templateName));
+    ASSERT_TRUE(dialog) << programOutput();
+    for (const std::string& key : row().keys) {
+        keys({key});
+        std::this_thread::sleep_for(300ms);  // a letter clicks its button a moment later, seen pressed first
+    }
+    keys({"Return"});
+    ASSERT_TRUE(eventually([&] { return !probe().viewable(*dialog); }, 3000ms)) << "OK did not close the dialog";
+    clock.sendSignal(SIGTERM);
+    ASSERT_TRUE(clock.waitForExit(5s)) << programOutput();
+
+    const std::optional<std::string> bytes = fileBytes(home() / "TICKORA.CFG");
+    ASSERT_TRUE(bytes && bytes->size() >= sizeof(Settings) + sizeof(AlarmEntry));
+    Settings record{};
+    AlarmEntry first{};
+    std::memcpy(&record, bytes->data(), sizeof record);
+    std::memcpy(&first, bytes->data() + sizeof record, sizeof first);
+    EXPECT_TRUE(row().chosen(record, first)) << "the letters did not choose their buttons";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, AltLetterTest,
+    ::testing::Combine(
+        everyWindowManager,
+        ::testing::Values(LetterCase{"TwentyFourHour", "s", setDateTimeTemplate, {"alt+2"},
+                                     [](const Settings& record, const AlarmEntry&) {
+                                         return record.timeEntryMode == setDateTime::form24;
+                                     }},
+                          // The speaker, so that the alert needs no file.
+                          LetterCase{"HourlyAlert", "o", hourlyAlertTemplate, {"alt+s", "alt+a"},
+                                     [](const Settings& record, const AlarmEntry&) {
+                                         return record.hourlyAlertOn == 1 && record.hourlySound == hourlyAlert::speakerBeep;
+                                     }},
+                          LetterCase{"AlarmIn24HourForm", "l", alarmSettingsTemplate, {"alt+2"},
+                                     [](const Settings&, const AlarmEntry& alarm) {
+                                         return alarm.timeEntryForm == alarmSettings::form24;
+                                     }})),
+    caseAndWindowManagerName<LetterCase>);
 
 }  // namespace
 }  // namespace tickora::test
