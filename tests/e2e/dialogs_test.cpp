@@ -292,5 +292,85 @@ INSTANTIATE_TEST_SUITE_P(
                                      }})),
     caseAndWindowManagerName<LetterCase>);
 
+// Every dialog as the desktop shows it, at the screen's density and at twice
+// that: drawn whole, with no black block where a part was never painted.
+// The pictures are kept (TICKORA_SCREENSHOTS) to be looked at.
+struct PictureCase {
+    const char* name;
+    const char* menuLetter;
+    const char* templateName;
+    int opens = 0;  // a control of the first dialog that opens the one pictured
+    const char* openedCaption = nullptr;
+};
+
+void PrintTo(const PictureCase& row, std::ostream* out) { *out << row.name; }
+
+class DialogPictureTest
+    : public DesktopFixture,
+      public ::testing::WithParamInterface<std::tuple<WindowManager, PictureCase, int>> {
+protected:
+    WindowManager windowManager() const override { return std::get<0>(GetParam()); }
+    const PictureCase& row() const { return std::get<1>(GetParam()); }
+    int scale() const { return std::get<2>(GetParam()); }
+    // A screen of twice the density has twice the pixels.
+    void SetUp() override { startDesktop(1024 * scale(), 768 * scale()); }
+
+    // A square of black pixels as large as a letter: text is never that dark
+    // and that wide at once.
+    static bool blackBlock(const WindowPixels& pixels) {
+        constexpr int block = 12;
+        for (int top = 0; top + block <= pixels.height; top += block / 2) {
+            for (int left = 0; left + block <= pixels.width; left += block / 2) {
+                if (pixels.count(Rgb{0, 0, 0}, left, top, left + block, top + block) == block * block) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+TEST_P(DialogPictureTest, TheDialogIsDrawnWhole) {
+    using namespace std::chrono_literals;
+    ChildProcess& clock = startProgram({TICKORA_PROGRAM}, {{"QT_SCALE_FACTOR", std::to_string(scale())}});
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    std::optional<WindowId> dialog = openFromSystemMenu(*window, row().menuLetter, captionOf(row().templateName));
+    ASSERT_TRUE(dialog) << programOutput();
+    if (row().opens != 0) {
+        const WindowId first = *dialog;
+        ASSERT_TRUE(clickControl(first, row().templateName, row().opens));
+        dialog = waitForTitled(row().openedCaption, first);
+        ASSERT_TRUE(dialog) << "no window titled " << row().openedCaption << "\n" << programOutput();
+    }
+    std::optional<WindowPixels> pixels;
+    const bool whole = eventually([&] {
+        pixels = probe().capture(*dialog);
+        return pixels && drawn(*pixels) && !blackBlock(*pixels);
+    }, 3000ms);
+    ASSERT_TRUE(pixels) << "no picture of the dialog";
+    const std::optional<std::filesystem::path> file = saveScreenshot(*pixels, std::to_string(scale()) + "x");
+    EXPECT_TRUE(whole) << "not drawn whole: " << file.value_or("");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, DialogPictureTest,
+    ::testing::Combine(
+        everyWindowManager,
+        ::testing::Values(PictureCase{"Preferences", "p", preferencesTemplate},
+                          PictureCase{"TimeAndDate", "s", setDateTimeTemplate},
+                          PictureCase{"Timers", "t", timersTemplate},
+                          PictureCase{"HourlyAlert", "o", hourlyAlertTemplate},
+                          PictureCase{"AlarmSettings", "l", alarmSettingsTemplate},
+                          PictureCase{"EnhancedAlarms", "l", alarmSettingsTemplate, alarmSettings::enhanced,
+                                      "Enhanced Alarms"},
+                          PictureCase{"FileOpen", "l", alarmSettingsTemplate, alarmSettings::listWaveFiles,
+                                      "Select A Wave File"}),
+        ::testing::Values(1, 2)),
+    [](const auto& info) {
+        return std::string(std::get<1>(info.param).name) + "_" + std::to_string(std::get<2>(info.param)) + "x_" +
+               XvfbSession::name(std::get<0>(info.param));
+    });
+
 }  // namespace
 }  // namespace tickora::test
