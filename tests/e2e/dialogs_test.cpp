@@ -305,6 +305,20 @@ struct PictureCase {
 
 void PrintTo(const PictureCase& row, std::ostream* out) { *out << row.name; }
 
+// A square of black pixels as large as a letter: text is never that dark
+// and that wide at once, so it is a part never painted.
+bool blackBlock(const WindowPixels& pixels) {
+    constexpr int block = 12;
+    for (int top = 0; top + block <= pixels.height; top += block / 2) {
+        for (int left = 0; left + block <= pixels.width; left += block / 2) {
+            if (pixels.count(Rgb{0, 0, 0}, left, top, left + block, top + block) == block * block) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 class DialogPictureTest
     : public DesktopFixture,
       public ::testing::WithParamInterface<std::tuple<WindowManager, PictureCase, int>> {
@@ -315,20 +329,31 @@ protected:
     // A screen of twice the density has twice the pixels.
     void SetUp() override { startDesktop(1024 * scale(), 768 * scale()); }
 
-    // A square of black pixels as large as a letter: text is never that dark
-    // and that wide at once.
-    static bool blackBlock(const WindowPixels& pixels) {
-        constexpr int block = 12;
-        for (int top = 0; top + block <= pixels.height; top += block / 2) {
-            for (int left = 0; left + block <= pixels.width; left += block / 2) {
-                if (pixels.count(Rgb{0, 0, 0}, left, top, left + block, top + block) == block * block) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
 };
+
+// A box opened over one of the clock's dialogs is drawn on the screen as
+// soon as it is up, not left black until it is moved.
+TEST_P(DialogsOnTheDesktopTest, ABoxOverADialogIsDrawnWhole) {
+    using namespace std::chrono_literals;
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    const std::optional<WindowId> dialog = openFromSystemMenu(*window, "s", "Time and Date");
+    ASSERT_TRUE(dialog) << programOutput();
+    keys({"alt+t"});
+    type("99:99");
+    keys({"Return"});
+    const std::optional<WindowId> box = waitForTitled("Tickora", window);
+    ASSERT_TRUE(box) << "no error box\n" << programOutput();
+    std::optional<WindowPixels> pixels;
+    const bool whole = eventually([&] {
+        pixels = probe().capture(*box);
+        return pixels && messageDrawn(*pixels) && !blackBlock(*pixels);
+    }, 3000ms);
+    ASSERT_TRUE(pixels) << "no picture of the box";
+    EXPECT_TRUE(whole) << "the box is not drawn whole: " << saveScreenshot(*pixels, "box").value_or("");
+    keys({"Return"});
+}
 
 TEST_P(DialogPictureTest, TheDialogIsDrawnWhole) {
     using namespace std::chrono_literals;
