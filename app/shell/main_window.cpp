@@ -204,8 +204,9 @@ void refreshCaption(WindowHandle window) {
     showCaption(window);
     // A caption that grew past the window between two layouts (a longer
     // day name after midnight) widens it at once; it narrows again at the
-    // next layout.
-    if (getWindowRect(window).width() < captionRoom()) {
+    // next layout. A window of no size is out of sight on purpose (a screen
+    // saver runs) and stays so.
+    if (const int width = getWindowRect(window).width(); width > 0 && width < captionRoom()) {
         adjustWidth();
         const Rect rect = geometry();
         ownMove(window, rect.left, rect.top, rect.width(), rect.height());
