@@ -38,18 +38,8 @@ namespace {
 QString fromAnsi(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
 
 // A label's "&" underlines its letter only where the letter leads somewhere;
-// elsewhere the text is shown as it reads, "&&" as one "&".
-QString withoutMnemonic(const std::string& ansi) {
-    QString text = fromAnsi(ansi);
-    QString shown;
-    for (qsizetype index = 0; index < text.size(); ++index) {
-        if (text[index] == u'&' && index + 1 < text.size()) {
-            ++index;
-        }
-        shown += text[index];
-    }
-    return shown;
-}
+// elsewhere the text is shown as it reads.
+QString withoutMnemonic(const std::string& ansi) { return shownText(fromAnsi(ansi)); }
 
 // A group box whose letter moves the focus to the control after it, as a
 // label's does; the toolkit's own group box would look for a child.
@@ -120,6 +110,17 @@ public:
 };
 
 }  // namespace
+
+QString shownText(const QString& marked) {
+    QString shown;
+    for (qsizetype index = 0; index < marked.size(); ++index) {
+        if (marked[index] == u'&' && index + 1 < marked.size()) {
+            ++index;
+        }
+        shown += marked[index];
+    }
+    return shown;
+}
 
 DialogWidget::DialogWidget(WindowHandle dialog, DialogState& state, QWidget* owner)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),

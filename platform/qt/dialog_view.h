@@ -33,6 +33,10 @@ namespace tickora::platform::qt {
 // Runs `action` from the layer's loop, after the toolkit's event at hand.
 void runInLayerLoop(std::function<void()> action);
 
+// The letters a control's text shows: each "&" that marks a mnemonic left
+// out, "&&" shown as one "&".
+QString shownText(const QString& marked);
+
 class DialogWidget final : public QWidget, public DialogView {
 public:
     DialogWidget(WindowHandle dialog, DialogState& state, QWidget* owner);

@@ -47,6 +47,7 @@ namespace tickora::test {
 namespace {
 
 using namespace platform;
+using qt::shownText;
 
 // Controls keep at least this many pixels from the dialog's edges.
 constexpr int edgeClearance = 4;
@@ -146,18 +147,6 @@ public:
     };
     std::vector<Snapshot> snapshots_;
 };
-
-// The text a control shows, without its mnemonic mark.
-QString shownText(const QString& text) {
-    QString shown;
-    for (qsizetype index = 0; index < text.size(); ++index) {
-        if (text[index] == u'&' && index + 1 < text.size()) {
-            ++index;
-        }
-        shown += text[index];
-    }
-    return shown;
-}
 
 // Room problems of one widget: where its text does not fit.
 void checkTextRoom(QWidget* widget, const std::string& where, std::vector<std::string>& faults) {
