@@ -380,7 +380,8 @@ void DialogWidget::sync(int index) {
     // A control enabled after the dialog opened (the Countdown From field
     // once a countdown is chosen) takes a click as one enabled from the
     // start does.
-    widget->setFocusPolicy(takesFocus(index) ? Qt::ClickFocus : Qt::NoFocus);
+    // The arrows of a spin leave the focus in their field, as a spin box's do.
+    widget->setFocusPolicy(takesFocus(index) && fieldOfSpin(index) < 0 ? Qt::ClickFocus : Qt::NoFocus);
     switch (control.layout.kind) {
         case ControlKind::pushButton:
         case ControlKind::groupBox:

@@ -398,5 +398,69 @@ INSTANTIATE_TEST_SUITE_P(
                XvfbSession::name(std::get<0>(info.param));
     });
 
+// The arrows of a spin sit at the right edge of their field: the upper one
+// raises the value in the field, the lower one lowers it (and does nothing
+// at the lowest value).
+struct SpinCase {
+    const char* name;
+    const char* menuLetter;
+    const char* templateName;
+    std::vector<int> clickedFirst;  // to make the field usable, and to take the focus (and its caret) from it
+    int field;
+};
+
+void PrintTo(const SpinCase& row, std::ostream* out) { *out << row.name; }
+
+class SpinArrowsTest : public DesktopCaseTest<SpinCase> {};
+
+TEST_P(SpinArrowsTest, TheUpperArrowRaisesTheValueAndTheLowerOneNotBelowTheLowest) {
+    using namespace std::chrono_literals;
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    const std::optional<WindowId> dialog = openFromSystemMenu(*window, row().menuLetter, captionOf(row().templateName));
+    ASSERT_TRUE(dialog) << programOutput();
+    for (const int id : row().clickedFirst) {
+        ASSERT_TRUE(clickControl(*dialog, row().templateName, id));
+    }
+    const std::optional<ScreenRect> field = controlRect(*dialog, row().templateName, row().field);
+    ASSERT_TRUE(field);
+    const auto fieldPixels = [&] {
+        std::vector<Rgb> inside;
+        if (const std::optional<WindowPixels> pixels = probe().capture(*dialog)) {
+            for (int y = field->top + 3; y < field->bottom() - 3; ++y) {
+                for (int x = field->left + 3; x < field->right() - 3; ++x) {
+                    inside.push_back(pixels->at(x, y));
+                }
+            }
+        }
+        return inside;
+    };
+    // The value 1, the lowest, shown once the field takes input.
+    ASSERT_TRUE(eventually([&] {
+        const std::optional<WindowPixels> pixels = probe().capture(*dialog);
+        return pixels && pixels->at(field->right() - 4, field->top + field->height / 2) == Rgb{255, 255, 255};
+    }, 3000ms)) << "the field is not enabled";
+    const std::vector<Rgb> lowest = fieldPixels();
+    const int arrowsX = field->right() + field->height / 3;
+    // Below the lowest value the lower arrow does nothing; the upper one
+    // raises it.
+    ASSERT_TRUE(clickAt(*dialog, arrowsX, field->top + field->height * 3 / 4, 1));
+    EXPECT_TRUE(throughout([&] { return fieldPixels() == lowest; }, 700ms)) << "the lower arrow raised the value";
+    ASSERT_TRUE(clickAt(*dialog, arrowsX, field->top + field->height / 4, 1));
+    EXPECT_TRUE(eventually([&] { return fieldPixels() != lowest; }, 3000ms)) << "the upper arrow changed nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spins, SpinArrowsTest,
+    ::testing::Combine(everyWindowManager,
+                       ::testing::Values(SpinCase{"AlarmNumber", "l", alarmSettingsTemplate,
+                                                  {alarmSettings::remindOnStartup}, alarmSettings::number},
+                                         SpinCase{"WaveRepeat", "l", alarmSettingsTemplate, {alarmSettings::soundWave},
+                                                  alarmSettings::repeat},
+                                         SpinCase{"HourlyCount", "o", hourlyAlertTemplate, {hourlyAlert::repeat},
+                                                  hourlyAlert::count})),
+    caseAndWindowManagerName<SpinCase>);
+
 }  // namespace
 }  // namespace tickora::test
