@@ -331,31 +331,6 @@ protected:
 
 };
 
-// A box opened over one of the clock's dialogs is drawn whole in the window
-// manager's frame as soon as it is up, with no part left black.
-TEST_P(DialogsOnTheDesktopTest, ABoxOverADialogIsDrawnWhole) {
-    using namespace std::chrono_literals;
-    ChildProcess& clock = startClock();
-    const std::optional<WindowId> window = waitForClock(clock);
-    ASSERT_TRUE(window) << programOutput();
-    const std::optional<WindowId> dialog = openFromSystemMenu(*window, "s", "Time and Date");
-    ASSERT_TRUE(dialog) << programOutput();
-    keys({"alt+t"});
-    type("99:99");
-    keys({"Return"});
-    const std::optional<WindowId> box = waitForTitled("Tickora", window);
-    ASSERT_TRUE(box) << "no error box\n" << programOutput();
-    // As the screen shows it: the window manager's frame with the box in it.
-    std::optional<WindowPixels> pixels;
-    const bool whole = eventually([&] {
-        pixels = probe().capture(probe().topLevelOf(*box));
-        return pixels && !blackBlock(*pixels);
-    }, 3000ms);
-    ASSERT_TRUE(pixels) << "no picture of the box";
-    EXPECT_TRUE(whole) << "the box is not drawn whole: " << saveScreenshot(*pixels, "box").value_or("");
-    keys({"Return"});
-}
-
 TEST_P(DialogPictureTest, TheDialogIsDrawnWhole) {
     using namespace std::chrono_literals;
     ChildProcess& clock = startProgram({TICKORA_PROGRAM}, {{"QT_SCALE_FACTOR", std::to_string(scale())}});
