@@ -148,6 +148,8 @@ public:
 
     virtual int systemMetric(Metric metric) = 0;
     virtual FontMetrics captionFont() = 0;
+    // Pixels across that the text takes in the caption font.
+    virtual int captionTextWidth(const std::string& utf8) = 0;
     virtual Point cursorPos() = 0;
     virtual bool keyDown(std::uintptr_t virtualKey) = 0;
     virtual void showCursor(Cursor cursor) = 0;

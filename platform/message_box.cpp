@@ -2,6 +2,8 @@
 // Message boxes, the bell, metrics, cursors, keys and other programs' windows.
 #include "platform/layer_state.h"
 
+#include "platform/files/ansi_text.h"
+
 namespace tickora::platform {
 
 using detail::state;
@@ -70,6 +72,8 @@ void messageBeep() { backend().beep(); }
 int getSystemMetrics(Metric metric) { return backend().systemMetric(metric); }
 
 FontMetrics captionFontMetrics() { return backend().captionFont(); }
+
+int captionTextWidth(std::string_view ansiText) { return backend().captionTextWidth(ansiToUtf8(ansiText)); }
 
 Cursor setCursor(Cursor cursor) {
     const Cursor previous = state().cursor;

@@ -274,6 +274,11 @@ public:
         return 0;
     }
     FontMetrics captionFont() override { return shared_->options.captionFont; }
+    // The simulated caption font sets every character in the average width.
+    int captionTextWidth(const std::string& utf8) override {
+        const auto characters = std::ranges::count_if(utf8, [](char byte) { return (byte & 0xC0) != 0x80; });
+        return static_cast<int>(characters) * shared_->options.captionFont.averageCharWidth;
+    }
     Point cursorPos() override { return shared_->cursorPosition; }
     bool keyDown(std::uintptr_t) override { return false; }
     void showCursor(Cursor cursor) override { shared_->cursor = cursor; }

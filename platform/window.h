@@ -147,6 +147,8 @@ struct FontMetrics {
     int height = 0;
 };
 FontMetrics captionFontMetrics();
+// Pixels across that a caption text (Windows-1252) takes in the caption font.
+int captionTextWidth(std::string_view ansiText);
 Cursor setCursor(Cursor cursor);  // the cursor shown before
 Point getCursorPos();
 bool isKeyDown(std::uintptr_t virtualKey);

@@ -6,6 +6,8 @@
 
 #include "platform/dialog.h"
 
+#include <utility>
+
 namespace tickora {
 namespace {
 
@@ -17,6 +19,7 @@ namespace style = platform::controlStyle;
 constexpr int noId = platform::IDC_STATIC;
 constexpr int fieldHeight = 12;  // edits and drop-down lists
 constexpr int lineHeight = 10;   // check boxes and radio buttons
+constexpr int rowHeight = 9;     // check boxes and radio buttons stacked 9 units apart
 constexpr int labelHeight = 9;
 constexpr int buttonHeight = 14;
 
@@ -47,8 +50,8 @@ ControlTemplate group(int id, const char* text, int x, int y, int width, int hei
     return control(id, ControlKind::groupBox, text, x, y, width, height);
 }
 
-ControlTemplate checkBox(int id, const char* text, int x, int y, int width) {
-    return control(id, ControlKind::checkBox, text, x, y, width, lineHeight, style::automatic);
+ControlTemplate checkBox(int id, const char* text, int x, int y, int width, int height = lineHeight) {
+    return control(id, ControlKind::checkBox, text, x, y, width, height, style::automatic);
 }
 
 // The first button of a radio group starts the group and is its tab stop.
@@ -76,7 +79,7 @@ DialogTemplate preferencesDialog() {
         preferencesTemplate,
         "Preferences",
         299,
-        183,
+        186,
         {
             // The time.
             dropDown(id::timeList, 6, 5, 52),
@@ -117,15 +120,16 @@ DialogTemplate preferencesDialog() {
                     labelHeight, style::centred),
             // Where the window stays and how it behaves.
             group(700, "&Remember Screen Location", 6, 120, 180, 36),
-            radio(id::oneLocation, "One Location", 12, 130, 80, true),
-            radio(id::lowerRightCorner, "Return To Lower Right Corner On Startup", 12, 142, 170),
-            control(145, ControlKind::blackFrame, "", 100, 130, 72, 12),
-            control(id::lockLocation, ControlKind::checkBox, "Lock Location", 103, 131, 66, lineHeight,
+            radio(id::oneLocation, "One Location", 12, 131, 80, true, rowHeight),
+            radio(id::lowerRightCorner, "Return To Lower Right Corner On Startup", 12, 143, 170, false, rowHeight),
+            // A thin frame around Lock Location, clear of its text.
+            control(145, ControlKind::blackFrame, "", 100, 129, 74, 13),
+            control(id::lockLocation, ControlKind::checkBox, "Lock Location", 103, 131, 66, rowHeight,
                     style::automatic | style::tabStop | style::groupStart),
-            group(800, "&Display", 190, 120, 102, 36),
-            checkBox(id::systemBox, "System Box", 196, 129, 90),
-            checkBox(id::stayInFront, "Stay In Front", 196, 138, 90),
-            checkBox(id::antiCascade, "Anti-Cascade", 196, 147, 90),
+            group(800, "&Display", 190, 120, 102, 38),
+            checkBox(id::systemBox, "System Box", 196, 129, 90, rowHeight),
+            checkBox(id::stayInFront, "Stay In Front", 196, 138, 90, rowHeight),
+            checkBox(id::antiCascade, "Anti-Cascade", 196, 147, 90, rowHeight),
             // The screen saver, and the flash options.
             group(900, "Screen Saver Compatibility", 6, 158, 150, 22),
             radio(id::saverAuto, "Auto", 10, 168, 28, true),
@@ -158,12 +162,12 @@ DialogTemplate setDateTimeDialog() {
             edit(id::timeField, 34, 36, 50),
             radio(id::formAm, "&AM", 92, 30, 40, true),
             radio(id::formPm, "&PM", 92, 40, 40),
-            radio(id::form24, "24-&hr", 92, 50, 40),
+            radio(id::form24, "&24-hr", 92, 50, 40),
             label("&Date", 8, 66, 24, 121),
             edit(id::dateField, 34, 64, 50),
             group(111, "&Update to current", 6, 82, 92, 26),
             button(id::currentTime, "T&ime", 12, 91, 38),
-            button(id::currentDate, "D&ate", 54, 91, 38),
+            button(id::currentDate, "Dat&e", 54, 91, 38),
             control(id::autoAdvance, ControlKind::checkBox, "Aut&o Advance Date", 8, 112, 90, lineHeight,
                     style::automatic | style::tabStop | style::groupStart),
             button(platform::IDOK, "OK", 104, 66, 50, style::defaultButton),
@@ -231,26 +235,29 @@ DialogTemplate alarmSettingsLayout() {
             at(id::time, ControlKind::edit, "", 31, 51, 24, 12, style::groupStart),
             radio(id::formAm, "&AM", 58, 51, 21, true, 12),
             radio(id::formPm, "&PM", 82, 51, 22, false, 12),
-            radio(id::form24, "24-&hr", 108, 51, 28, false, 12),
-            at(132, ControlKind::groupBox, "Date", 144, 8, 86, 40),
+            radio(id::form24, "&24-hr", 108, 51, 28, false, 12),
+            at(132, ControlKind::groupBox, "Date", 144, 8, 102, 40),
             radio(id::oneDate, "One Date:", 150, 20, 42, true, 12),
-            at(id::date, ControlKind::edit, "", 194, 20, 32, 12, style::groupStart),
+            // Wide enough for the widest date, "12-28-2026".
+            at(id::date, ControlKind::edit, "", 194, 20, 46, 12, style::groupStart),
             radio(id::enhanced, "Enhanced Alarms...", 150, 34, 76, true, 12),
             at(122, ControlKind::groupBox, "To Do When Alarm Goes Off", 3, 66, 128, 31),
             radio(id::actionNote, "&Note:", 5, 82, 28, true, 12),
             at(id::note, ControlKind::edit, "", 35, 82, 91, 12, style::groupStart | style::autoScroll),
-            at(126, ControlKind::blackFrame, "", 3, 96, 128, 66),
-            radio(id::actionProgram, "&Run Program:", 5, 98, 54, true, 12),
-            at(id::program, ControlKind::edit, "", 63, 99, 63, 12, style::groupStart | style::autoScroll),
-            button(id::listPrograms, "List Files", 63, 113, 63),
-            at(130, ControlKind::groupBox, "Show Program", 39, 132, 92, 30),
+            // The frame of the program's choices lies below the group above
+            // it and holds the Show Program group whole.
+            at(126, ControlKind::blackFrame, "", 3, 98, 128, 66),
+            radio(id::actionProgram, "R&un Program:", 6, 100, 54, true, 12),
+            at(id::program, ControlKind::edit, "", 63, 100, 63, 12, style::groupStart | style::autoScroll),
+            button(id::listPrograms, "List Files", 63, 114, 63),
+            at(130, ControlKind::groupBox, "Show Program", 39, 132, 90, 30),
             radio(id::showMax, "Max", 42, 146, 25, true, 12),
             radio(id::showMin, "Min", 68, 146, 24, false, 12),
             radio(id::showNormal, "Normal", 94, 146, 34, false, 12),
             at(550, ControlKind::groupBox, "Alarm Sound", 144, 52, 102, 111),
             radio(id::soundWave, "Wave file:", 150, 68, 46, true),
             at(id::waveFile, ControlKind::edit, "", 199, 67, 40, 12, style::groupStart | style::autoScroll),
-            button(id::playNow, "&Play now", 160, 81, 37),
+            button(id::playNow, "Pla&y now", 160, 81, 37),
             button(id::listWaveFiles, "&List files...", 199, 81, 40),
             at(noId, ControlKind::staticText, "&Repeat", 160, 100, 34, 10),
             at(id::repeat, ControlKind::edit, "", 197, 100, 16, 12, style::groupStart),
@@ -283,7 +290,7 @@ DialogTemplate enhancedAlarmsDialog() {
             control(id::number, ControlKind::staticText, "1", 62, 10, 16, 8),
             control(135, ControlKind::blackFrame, "", 86, 2, 58, 46),
             control(130, ControlKind::staticText, "Start Date:", 94, 8, 34, 10),
-            edit(id::startDate, 100, 20, 32),
+            edit(id::startDate, 90, 20, 48),  // the widest date, "12-28-2026"
             button(id::today, "Today", 100, 34, 32),
             group(123, "Week Interval", 6, 26, 70, 152),
             group(132, "Periodic", 10, 36, 62, 62),
@@ -374,35 +381,37 @@ DialogTemplate timersDialog() {
         timersTemplate,
         "Timers",
         182,
-        128,
+        154,
         {
             group(100, "&Timer", 4, 2, 66, 48),
-            radio(id::stopwatch1, "Stopwatch 1", 10, 11, 56, true),
-            radio(id::stopwatch1 + 1, "Stopwatch 2", 10, 20, 56),
-            radio(id::stopwatch1 + 2, "Countdown 1", 10, 29, 56),
-            radio(id::countdown2, "Countdown 2", 10, 38, 56),
+            radio(id::stopwatch1, "Stopwatch 1", 10, 11, 56, true, rowHeight),
+            radio(id::stopwatch1 + 1, "Stopwatch 2", 10, 20, 56, false, rowHeight),
+            radio(id::stopwatch1 + 2, "Countdown 1", 10, 29, 56, false, rowHeight),
+            radio(id::countdown2, "Countdown 2", 10, 38, 56, false, rowHeight),
             group(120, "&Display", 74, 2, 104, 48),
-            checkBox(id::displayTimer, "Display Timer", 80, 11, 94),
-            checkBox(id::displayTime, "Display Time", 80, 20, 94),
-            checkBox(id::displayDate, "Display Date", 80, 29, 94),
-            checkBox(id::displaySeconds, "Display Seconds", 80, 38, 94),
+            checkBox(id::displayTimer, "Display Timer", 80, 11, 94, rowHeight),
+            checkBox(id::displayTime, "Display Time", 80, 20, 94, rowHeight),
+            checkBox(id::displayDate, "Display Date", 80, 29, 94, rowHeight),
+            checkBox(id::displaySeconds, "Display Seconds", 80, 38, 94, rowHeight),
             button(id::startStop, "&Start", 4, 53, 66),
             label("Countdown From", 76, 55, 58, id::countdownFromLabel),
             edit(id::countdownFrom, 136, 53, 42),
             control(121, ControlKind::blackFrame, "", 4, 70, 66, 36),
             control(118, ControlKind::staticText, "Current Count", 6, 75, 62, labelHeight, style::centred),
             control(id::currentCount, ControlKind::staticText, "00:00:00", 6, 90, 62, labelHeight, style::centred),
-            group(122, "Countdown Beep", 74, 67, 104, 42),
-            checkBox(id::whenFinished, "When Finished", 80, 76, 92),
-            group(124, "Pitch", 77, 87, 43, 20),
-            radio(id::pitchHi, "Hi", 79, 96, 17, true),
-            radio(id::pitchLow, "Low", 97, 96, 22),
-            group(128, "Duration", 123, 87, 53, 20),
-            radio(id::durationLong, "Long", 125, 96, 24, true),
-            radio(id::durationShort, "Short", 150, 96, 26),
-            button(platform::IDOK, "OK", 4, 111, 54, style::defaultButton),
-            button(platform::IDCANCEL, "Cancel", 64, 111, 54),
-            button(id::help, "&Help", 124, 111, 54),
+            // The pitch and the length of the beep one above the other,
+            // each pair of buttons with room between them.
+            group(id::countdownBeepGroup, "Countdown Beep", 74, 67, 104, 64),
+            checkBox(id::whenFinished, "When Finished", 80, 77, 92, rowHeight),
+            group(id::pitchGroup, "Pitch", 80, 87, 92, 20),
+            radio(id::pitchHi, "Hi", 86, 96, 36, true, rowHeight),
+            radio(id::pitchLow, "Low", 126, 96, 40, false, rowHeight),
+            group(id::durationGroup, "Duration", 80, 108, 92, 20),
+            radio(id::durationLong, "Long", 86, 117, 36, true, rowHeight),
+            radio(id::durationShort, "Short", 126, 117, 40, false, rowHeight),
+            button(platform::IDOK, "OK", 4, 135, 54, style::defaultButton),
+            button(platform::IDCANCEL, "Cancel", 64, 135, 54),
+            button(id::help, "&Help", 124, 135, 54),
         }};
 }
 
@@ -415,7 +424,7 @@ DialogTemplate hourlyAlertDialog() {
         189,
         122,
         {
-            checkBox(id::alertOn, "&Hourly Alert", 8, 6, 90),
+            checkBox(id::alertOn, "Hourly &Alert", 8, 6, 90),
             radio(id::speakerBeep, "&Speaker Beep", 8, 22, 90, true),
             radio(id::waveFile, "&Use wave file:", 8, 36, 64),
             control(id::fileName, ControlKind::edit, "", 74, 35, 108, fieldHeight, style::autoScroll | style::tabStop),
@@ -434,16 +443,22 @@ DialogTemplate hourlyAlertDialog() {
 
 }  // namespace
 
+std::vector<DialogTemplate> dialogTemplates() {
+    return {preferencesDialog(),
+            setDateTimeDialog(),
+            fileOpenDialog(),
+            alarmSettingsDialog(),
+            enhancedAlarmsDialog(),
+            alarmMessageDialog(SnoozeButton::absent),
+            snoozedAlarmsDialog(),
+            timersDialog(),
+            hourlyAlertDialog()};
+}
+
 void registerDialogTemplates() {
-    platform::registerDialogTemplate(preferencesDialog());
-    platform::registerDialogTemplate(setDateTimeDialog());
-    platform::registerDialogTemplate(fileOpenDialog());
-    platform::registerDialogTemplate(alarmSettingsDialog());
-    platform::registerDialogTemplate(enhancedAlarmsDialog());
-    platform::registerDialogTemplate(alarmMessageDialog(SnoozeButton::absent));
-    platform::registerDialogTemplate(snoozedAlarmsDialog());
-    platform::registerDialogTemplate(timersDialog());
-    platform::registerDialogTemplate(hourlyAlertDialog());
+    for (DialogTemplate& dialogTemplate : dialogTemplates()) {
+        platform::registerDialogTemplate(std::move(dialogTemplate));
+    }
 }
 
 void registerAlarmMessageTemplate(SnoozeButton snoozeButton) {

@@ -2,6 +2,10 @@
 // The program's dialog templates and the identifiers of their controls.
 #pragma once
 
+#include "platform/dialog.h"
+
+#include <vector>
+
 namespace tickora {
 
 inline constexpr char preferencesTemplate[] = "PREFERENCES";
@@ -149,6 +153,9 @@ inline constexpr int whenFinished = 123;
 inline constexpr int countdownFromLabel = 140;
 inline constexpr int countdownFrom = 141;
 inline constexpr int currentCount = 119;
+inline constexpr int countdownBeepGroup = 122;
+inline constexpr int pitchGroup = 124;
+inline constexpr int durationGroup = 128;
 inline constexpr int pitchHi = 310;
 inline constexpr int pitchLow = 311;
 inline constexpr int durationLong = 320;
@@ -170,6 +177,10 @@ inline constexpr int count = 1007;
 inline constexpr int countSpin = 1004;
 inline constexpr int help = 1032;
 }  // namespace hourlyAlert
+
+// Every template of the program, as registerDialogTemplates gives them to
+// the layer.
+std::vector<platform::DialogTemplate> dialogTemplates();
 
 // Makes every template known to the layer.
 void registerDialogTemplates();

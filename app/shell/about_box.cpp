@@ -12,7 +12,8 @@ void runAboutBox(platform::WindowHandle owner) {
         "Version 4.00\n"
         "\n"
         "A clock in a caption bar, with 25 alarms, two stopwatches, two countdowns and an hourly alert. "
-        "Everything is in the system menu: click the box at the left of the caption, or press Alt+Space.";
+        "Everything is in the system menu: click the box at the left of the caption, or press Shift+F10 or the "
+        "Menu key.";
     platform::messageBoxWithIcon(owner, text, "Tickora", platform::MB_OK, "tickora");
 }
 

@@ -13,6 +13,8 @@
 #include "shell/system_menu.h"
 #include "timers/wave_player.h"
 
+#include <algorithm>
+
 namespace tickora {
 
 using namespace platform;
@@ -24,10 +26,26 @@ constexpr char resetMessage[] =
     "\"Preferences\" settings have been reset to the default settings.  You may want to change these back to "
     "your preferred settings.";
 
+// The pixels the caption as composed needs: its text in the caption font,
+// half an average character of margin at either end, and a square box as
+// tall as the caption for each of the system and minimise boxes.
+int captionRoom() {
+    const int captionHeight = getSystemMetrics(Metric::captionHeight);
+    int room = captionTextWidth(captionText()) + shell().charWidth;
+    for (const std::uint32_t box : {WS_SYSMENU, WS_MINIMIZEBOX}) {
+        if (shell().windowStyleBits & box) {
+            room += captionHeight;
+        }
+    }
+    return room;
+}
+
 // Left edge and width follow from the right edge xPos, so the window grows
-// and shrinks to the left.
+// and shrinks to the left. The width counted in characters covers the time
+// and date but never the timer text, and average characters run narrower
+// than digits and capitals: the caption's own room is the least it gets.
 Rect geometry() {
-    const int width = shell().charWidth * captionChars();
+    const int width = std::max(shell().charWidth * captionChars(), captionRoom());
     const int left = settings().xPos - width;
     const int top = settings().yPos;
     return Rect{left, top, left + width, top + getSystemMetrics(Metric::captionHeight)};
@@ -189,6 +207,15 @@ void showCaption(WindowHandle window) { setWindowText(window, captionText()); }
 void refreshCaption(WindowHandle window) {
     composeCaption();
     showCaption(window);
+    // A caption that grew past the window between two layouts (a longer
+    // day name after midnight) widens it at once; it narrows again at the
+    // next layout. A window of no size is out of sight on purpose (a screen
+    // saver runs) and stays so.
+    if (const int width = getWindowRect(window).width(); width > 0 && width < captionRoom()) {
+        adjustWidth();
+        const Rect rect = geometry();
+        ownMove(window, rect.left, rect.top, rect.width(), rect.height());
+    }
 }
 
 std::uint32_t windowStyleBitsFrom(const Settings& record) {

@@ -81,8 +81,12 @@ void readCountdownFromInto(WindowHandle dialog, TimerSlot& slot) {
     slot.countFromMinutes = value.totalMinutes;
 }
 
+// The end-of-countdown beep, its pitch and its length belong to countdowns
+// alone, and look so: greyed for a stopwatch, with the field and its label.
 void enableCountdownControls(WindowHandle dialog, bool enable) {
-    for (const int control : {id::countdownFrom, id::countdownFromLabel, id::whenFinished}) {
+    for (const int control : {id::countdownFrom, id::countdownFromLabel, id::whenFinished, id::countdownBeepGroup,
+                              id::pitchGroup, id::pitchHi, id::pitchLow, id::durationGroup, id::durationLong,
+                              id::durationShort}) {
         enableDlgItem(dialog, control, enable);
     }
 }

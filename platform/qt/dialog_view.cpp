@@ -3,6 +3,7 @@
 
 #include "platform/qt/modal_windows.h"
 #include "platform/qt/unbidden_input_filter.h"
+#include "platform/qt/window_manager_hints.h"
 
 #include "platform/files/ansi_text.h"
 #include "platform/icons.h"
@@ -18,11 +19,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <functional>
@@ -33,18 +38,8 @@ namespace {
 QString fromAnsi(const std::string& ansi) { return QString::fromStdString(ansiToUtf8(ansi)); }
 
 // A label's "&" underlines its letter only where the letter leads somewhere;
-// elsewhere the text is shown as it reads, "&&" as one "&".
-QString withoutMnemonic(const std::string& ansi) {
-    QString text = fromAnsi(ansi);
-    QString shown;
-    for (qsizetype index = 0; index < text.size(); ++index) {
-        if (text[index] == u'&' && index + 1 < text.size()) {
-            ++index;
-        }
-        shown += text[index];
-    }
-    return shown;
-}
+// elsewhere the text is shown as it reads.
+QString withoutMnemonic(const std::string& ansi) { return shownText(fromAnsi(ansi)); }
 
 // A group box whose letter moves the focus to the control after it, as a
 // label's does; the toolkit's own group box would look for a child.
@@ -92,7 +87,40 @@ private:
 // step is told to the dialog.
 constexpr int spinRange = 100;
 
+// A scroll bar that follows a field steps that field's value: it is drawn as
+// a spin box's arrows, stacked at the field's right edge and as tall as the
+// field, and each arrow repeats while held. The up arrow is the larger
+// value: the top arrow of a vertical bar, the right arrow of a horizontal one.
+class SpinArrows final : public QWidget {
+public:
+    SpinArrows(QWidget* parent, std::function<void(bool up)> onStep) : QWidget(parent) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        for (const bool up : {true, false}) {
+            auto* arrow = new QToolButton(this);
+            arrow->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+            arrow->setAutoRepeat(true);
+            arrow->setFocusPolicy(Qt::NoFocus);
+            arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            QObject::connect(arrow, &QToolButton::clicked, this, [onStep, up] { onStep(up); });
+            layout->addWidget(arrow);
+        }
+    }
+};
+
 }  // namespace
+
+QString shownText(const QString& marked) {
+    QString shown;
+    for (qsizetype index = 0; index < marked.size(); ++index) {
+        if (marked[index] == u'&' && index + 1 < marked.size()) {
+            ++index;
+        }
+        shown += marked[index];
+    }
+    return shown;
+}
 
 DialogWidget::DialogWidget(WindowHandle dialog, DialogState& state, QWidget* owner)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -113,10 +141,12 @@ DialogWidget::DialogWidget(WindowHandle dialog, DialogState& state, QWidget* own
     unitHeight_ = std::max(1, metrics.height());
 }
 
+// Both corners are converted, so that controls whose places touch in
+// dialog units touch in pixels, without a pixel of overlap from rounding.
 QRect DialogWidget::pixels(int x, int y, int width, int height) const {
     const auto across = [this](int units) { return (units * unitWidth_ + 2) / 4; };
     const auto down = [this](int units) { return (units * unitHeight_ + 4) / 8; };
-    return QRect(across(x), down(y), across(width), down(height));
+    return QRect(QPoint(across(x), down(y)), QPoint(across(x + width) - 1, down(y + height) - 1));
 }
 
 // What the person did reaches the layer from its own loop, once the
@@ -231,6 +261,14 @@ QWidget* DialogWidget::makeWidget(int index) {
             break;
         }
         case ControlKind::scrollBar: {
+            if (const int field = fieldOfSpin(index); field >= 0) {
+                const bool vertical = (layout.style & controlStyle::vertical) != 0;
+                widget = new SpinArrows(this, [this, id, vertical](bool up) {
+                    const int code = up == vertical ? SB_LINEUP : SB_LINEDOWN;
+                    act([this, id, code] { scrollDlgItem(dialog_, id, code); });
+                });
+                break;
+            }
             auto* bar = new QScrollBar((layout.style & controlStyle::vertical) ? Qt::Vertical : Qt::Horizontal, this);
             bar->setRange(0, spinRange);
             bar->setValue(spinRange / 2);
@@ -261,15 +299,43 @@ QWidget* DialogWidget::makeWidget(int index) {
             break;
         }
         case ControlKind::blackFrame: {
+            // A thin line in the shade the style draws group frames in: the
+            // black of a bitmap display reads as a heavy box today.
             auto* frame = new QFrame(this);
-            frame->setFrameShape(QFrame::Box);
+            frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+            frame->setLineWidth(1);
+            QPalette shaded = frame->palette();
+            shaded.setColor(QPalette::WindowText, shaded.color(QPalette::Mid));
+            frame->setPalette(shaded);
             widget = frame;
             break;
         }
     }
-    widget->setGeometry(pixels(layout.x, layout.y, layout.width, layout.height));
+    widget->setGeometry(placeOf(index));
     widget->installEventFilter(this);
     return widget;
+}
+
+// The field a scroll bar steps: the edit just before it in the template.
+int DialogWidget::fieldOfSpin(int index) const {
+    if (index <= 0 || state_.controls[static_cast<std::size_t>(index)].layout.kind != ControlKind::scrollBar) {
+        return -1;
+    }
+    const int field = index - 1;
+    return state_.controls[static_cast<std::size_t>(field)].layout.kind == ControlKind::edit ? field : -1;
+}
+
+// Where a control is drawn: at its template place, but the arrows of a spin
+// beside their field's right edge, as tall as the field.
+QRect DialogWidget::placeOf(int index) const {
+    const ControlTemplate& layout = state_.controls[static_cast<std::size_t>(index)].layout;
+    if (const int field = fieldOfSpin(index); field >= 0) {
+        const ControlTemplate& fieldLayout = state_.controls[static_cast<std::size_t>(field)].layout;
+        const QRect fieldRect = pixels(fieldLayout.x, fieldLayout.y, fieldLayout.width, fieldLayout.height);
+        const int arrowsWidth = std::max(fieldRect.height() * 3 / 4, style()->pixelMetric(QStyle::PM_ScrollBarExtent) * 3 / 4);
+        return QRect(fieldRect.right() + 1, fieldRect.top(), arrowsWidth, fieldRect.height());
+    }
+    return pixels(layout.x, layout.y, layout.width, layout.height);
 }
 
 void DialogWidget::build() {
@@ -291,9 +357,10 @@ void DialogWidget::build() {
     for (std::size_t index = 0; index < state_.controls.size(); ++index) {
         sync(static_cast<int>(index));
     }
-    // Groups are drawn behind the controls they frame.
+    // Groups and frames are drawn behind the controls they frame.
     for (std::size_t index = 0; index < state_.controls.size(); ++index) {
-        if (state_.controls[index].layout.kind == ControlKind::groupBox) {
+        if (const ControlKind kind = state_.controls[index].layout.kind;
+            kind == ControlKind::groupBox || kind == ControlKind::blackFrame) {
             widgets_[index]->lower();
         }
     }
@@ -315,7 +382,8 @@ void DialogWidget::sync(int index) {
     // A control enabled after the dialog opened (the Countdown From field
     // once a countdown is chosen) takes a click as one enabled from the
     // start does.
-    widget->setFocusPolicy(takesFocus(index) ? Qt::ClickFocus : Qt::NoFocus);
+    // The arrows of a spin leave the focus in their field, as a spin box's do.
+    widget->setFocusPolicy(takesFocus(index) && fieldOfSpin(index) < 0 ? Qt::ClickFocus : Qt::NoFocus);
     switch (control.layout.kind) {
         case ControlKind::pushButton:
         case ControlKind::groupBox:
@@ -539,6 +607,12 @@ void DialogWidget::show() {
         winId();
         windowHandle()->setTransientParent(owner_->windowHandle());
     }
+    if (owner_) {
+        setWindowIcon(owner_->windowIcon());  // the clock's, passed down from window to dialog
+    }
+    // Of a fixed size: the window manager offers neither resizing, nor
+    // minimising, nor maximising.
+    hints::allowMoveCloseOnly(static_cast<hints::NativeWindow>(winId()));
     positionChanged();
     pushModalWindow(this);
     QWidget::show();

@@ -33,6 +33,10 @@ namespace tickora::platform::qt {
 // Runs `action` from the layer's loop, after the toolkit's event at hand.
 void runInLayerLoop(std::function<void()> action);
 
+// The letters a control's text shows: each "&" that marks a mnemonic left
+// out, "&&" shown as one "&".
+QString shownText(const QString& marked);
+
 class DialogWidget final : public QWidget, public DialogView {
 public:
     DialogWidget(WindowHandle dialog, DialogState& state, QWidget* owner);
@@ -48,6 +52,8 @@ public:
 
     // The control whose widget this is (a widget of this dialog), or -1.
     int indexOf(const QObject* widget) const;
+    // The widget of the control at `index` of the template, once shown.
+    QWidget* controlWidget(int index) const { return widgets_.at(static_cast<std::size_t>(index)); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +64,8 @@ private:
     void build();
     QWidget* makeWidget(int index);
     QRect pixels(int x, int y, int width, int height) const;
+    int fieldOfSpin(int index) const;
+    QRect placeOf(int index) const;
     void sync(int index);
     void focusIndex(int index, Qt::FocusReason reason);
     bool takesFocus(int index) const;

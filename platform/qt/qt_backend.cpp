@@ -16,6 +16,7 @@
 #include "platform/qt/stacking_watcher.h"
 #include "platform/qt/system_command_filter.h"
 #include "platform/qt/unbidden_input_filter.h"
+#include "platform/qt/window_manager_hints.h"
 #include "platform/x11/x11_desktop.h"
 
 #include <QAbstractEventDispatcher>
@@ -27,6 +28,7 @@
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -535,6 +537,10 @@ private:
         return foreign_[index];
     }
 
+    int captionTextWidth(const std::string& utf8) override {
+        return captionFontMetrics().horizontalAdvance(QString::fromStdString(utf8));
+    }
+
     static QFontMetrics captionFontMetrics() {
         return QFontMetrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
     }
@@ -650,6 +656,7 @@ void QtBackend::openMessageBox(MessageBoxState& state) {
     MessageBoxState* target = &state;
     for (const Button& button : buttons) {
         QAbstractButton* widget = box->addButton(button.standard);
+        widget->setIcon(QIcon());  // plain text, as every other button of the program
         QObject::connect(widget, &QAbstractButton::clicked,
                          [target, result = button.result] { pressMessageBoxButton(*target, result); });
     }
@@ -675,7 +682,11 @@ void QtBackend::openMessageBox(MessageBoxState& state) {
         }
         new UnbiddenInputFilter(box.get(), state.guard);
     }
+    if (QWidget* owner = widgetOf(state.owner)) {
+        box->setWindowIcon(owner->windowIcon());  // the clock's icon, not a generic one
+    }
     box->setModal(false);
+    hints::allowMoveCloseOnly(static_cast<hints::NativeWindow>(box->winId()));
     ++openPopups_;
     pushModalWindow(box.get());
     box->show();

@@ -63,6 +63,9 @@ constexpr std::uint32_t motifHasDecorations = 1u << 1;
 constexpr std::uint32_t motifMove = 1u << 2;
 constexpr std::uint32_t motifMinimize = 1u << 3;
 constexpr std::uint32_t motifClose = 1u << 5;
+constexpr std::uint32_t motifDecorateBorder = 1u << 1;
+constexpr std::uint32_t motifDecorateTitle = 1u << 3;
+constexpr std::uint32_t motifDecorateMenu = 1u << 4;
 
 // The core pointer's state bit of the first button.
 constexpr std::uint16_t primaryButtonMask = XCB_BUTTON_MASK_1;
@@ -186,6 +189,17 @@ void allowMoveMinimizeCloseOnly(NativeWindow window) {
     const xcb_atom_t normal = atom(x11, netWmWindowTypeNormal);
     xcb_change_property(x11, XCB_PROP_MODE_REPLACE, window, atom(x11, netWmWindowType), XCB_ATOM_ATOM, 32, 1,
                         &normal);
+}
+
+void allowMoveCloseOnly(NativeWindow window) {
+    xcb_connection_t* x11 = connection();
+    if (!x11) {
+        return;
+    }
+    const MotifHints motif{motifHasFunctions | motifHasDecorations, motifMove | motifClose,
+                           motifDecorateBorder | motifDecorateTitle | motifDecorateMenu, 0, 0};
+    const xcb_atom_t property = atom(x11, motifWmHints);
+    xcb_change_property(x11, XCB_PROP_MODE_REPLACE, window, property, property, 32, sizeof motif / 4, &motif);
 }
 
 std::optional<ServerTime> takeFocusOfferTime(const void* xcbEvent, NativeWindow window) {

@@ -60,6 +60,12 @@ bool hasAboveState(NativeWindow window);
 // that the window could not even be moved.
 void allowMoveMinimizeCloseOnly(NativeWindow window);
 
+// Motif hints of a dialog or message box of a fixed size: it may be moved
+// and closed, no more, and is framed with a border and a title bar with its
+// window menu, but no minimise or maximise button. Written after the last
+// change of the window's flags, since Qt writes the hints then.
+void allowMoveCloseOnly(NativeWindow window);
+
 // The offer of the focus: the WM_TAKE_FOCUS message of the ICCCM. The time
 // of the offer when the event is one for this window; nothing otherwise.
 std::optional<ServerTime> takeFocusOfferTime(const void* xcbEvent, NativeWindow window);

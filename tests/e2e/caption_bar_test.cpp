@@ -5,6 +5,7 @@
 // a right click hides the clock for a few seconds).
 #include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
+#include "resources/dialog_templates.h"
 
 #include <algorithm>
 #include <regex>
@@ -183,6 +184,140 @@ INSTANTIATE_TEST_SUITE_P(Clicks, SystemBoxTest,
                          ::testing::Combine(everyWindowManager, ::testing::Values(ClickCase{"OnTheBox", true, true},
                                                                                   ClickCase{"OnTheText", false, false})),
                          caseAndWindowManagerName<ClickCase>);
+
+struct FitCase {
+    const char* name;
+    std::uint16_t languageBase;  // 0: the defaults, the short date
+    bool timeAndDate;            // Display Time and Display Date beside the timers
+};
+
+void PrintTo(const FitCase& row, std::ostream* out) { *out << row.name; }
+
+class CaptionFitTest : public DesktopCaseTest<FitCase> {
+protected:
+    // The columns of the caption's text, between the system box and the
+    // window's right edge: the first and last that hold a pixel of text.
+    static std::optional<std::pair<int, int>> textColumns(const WindowPixels& pixels, int left, int right) {
+        std::optional<std::pair<int, int>> columns;
+        for (int x = left; x < right; ++x) {
+            for (int y = 1; y + 1 < pixels.height; ++y) {
+                if (pixels.at(x, y) == captionText) {
+                    columns = std::pair{columns ? columns->first : x, x};
+                    break;
+                }
+            }
+        }
+        return columns;
+    }
+};
+
+// Four timers beside the longest time and date of each language: the window
+// is as wide as its whole caption, which shows with room to spare at both
+// ends (a cut text runs into both edges, being centred).
+TEST_P(CaptionFitTest, FourTimersAndEachLanguageShowTheWholeCaption) {
+    if (row().languageBase != 0) {
+        ASSERT_TRUE(writeConfiguration(home(), [&](Settings& record) {
+            record.dayNameFormat = 206;
+            record.monthFormat = 308;
+            record.yearFormat = 506;
+            record.showSeconds = 1;
+            record.languageBase = row().languageBase;
+        }));
+    }
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    const std::optional<WindowId> dialog = openFromSystemMenu(*window, "t", "Timers");
+    ASSERT_TRUE(dialog) << programOutput();
+    struct Timer {
+        int radio;
+        const char* label;
+        bool countdown;
+    };
+    for (const Timer& timer : {Timer{timers::stopwatch1, "S1 ", false}, Timer{timers::stopwatch1 + 1, "S2 ", false},
+                               Timer{timers::stopwatch1 + 2, "C1 ", true}, Timer{timers::countdown2, "C2 ", true}}) {
+        ASSERT_TRUE(clickControl(*dialog, timersTemplate, timer.radio));
+        if (timer.countdown) {
+            ASSERT_TRUE(clickControl(*dialog, timersTemplate, timers::countdownFrom));
+            keys({"ctrl+a"});
+            type("90");
+        }
+        ASSERT_TRUE(clickControl(*dialog, timersTemplate, timers::startStop));
+        ASSERT_TRUE(eventually([&] { return probe().title(*window).find(timer.label) != std::string::npos; }, 3000ms))
+            << timer.label << "did not start: \"" << probe().title(*window) << "\"";
+    }
+    // OK gives the first timer the display choices checked as it is pressed.
+    if (row().timeAndDate) {
+        ASSERT_TRUE(clickControl(*dialog, timersTemplate, timers::displayTime));
+        ASSERT_TRUE(clickControl(*dialog, timersTemplate, timers::displayDate));
+    }
+    ASSERT_TRUE(clickControl(*dialog, timersTemplate, platform::IDOK));
+    ASSERT_TRUE(eventually([&] { return !probe().viewable(*dialog); }, 3000ms));
+
+    std::optional<std::pair<int, int>> columns;
+    int boxEnd = 0;
+    int width = 0;
+    const bool fits = eventually([&] {
+        const std::optional<ScreenRect> place = probe().screenRect(*window);
+        const std::optional<WindowPixels> pixels = probe().capture(*window);
+        if (!place || !pixels || !probe().viewable(*window)) {
+            return false;
+        }
+        boxEnd = place->height;
+        width = pixels->width;
+        columns = textColumns(*pixels, boxEnd, width - 1);
+        return columns && columns->first > boxEnd + 1 && columns->second < width - 3;
+    }, 5000ms);
+    if (const std::optional<WindowPixels> pixels = probe().capture(*window)) {
+        saveScreenshot(*pixels, "caption");
+    }
+    EXPECT_TRUE(fits) << "\"" << probe().title(*window) << "\" in a window " << width << " px wide: text from column "
+                      << (columns ? columns->first : -1) << " to " << (columns ? columns->second : -1)
+                      << ", the room from " << boxEnd << " to " << width - 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Captions, CaptionFitTest,
+                         ::testing::Combine(everyWindowManager,
+                                            ::testing::Values(FitCase{"TheDefaults", 0, false},
+                                                              FitCase{"English", 2000, true},
+                                                              FitCase{"French", 2100, true},
+                                                              FitCase{"German", 2200, true},
+                                                              FitCase{"Italian", 2300, true},
+                                                              FitCase{"Japanese", 2400, true},
+                                                              FitCase{"Spanish", 2500, true})),
+                         caseAndWindowManagerName<FitCase>);
+
+struct MenuKeyCase {
+    const char* name;
+    const char* key;  // xdotool's name
+};
+
+void PrintTo(const MenuKeyCase& row, std::ostream* out) { *out << row.name; }
+
+class MenuKeyTest : public DesktopCaseTest<MenuKeyCase> {};
+
+// The keys README, the help and the About box name for the system menu open
+// it once a click has given the clock the focus. (Alt+Space is the window
+// manager's: openbox and metacity open their own menu with it.)
+TEST_P(MenuKeyTest, TheKeyOpensTheSystemMenuOfTheClickedClock) {
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    ASSERT_TRUE(window) << programOutput();
+    const std::optional<ScreenRect> place = waitForFirstStartPlace(*window);
+    ASSERT_TRUE(place);
+    const std::vector<WindowId> popupsBefore = probe().viewablePopups();
+    ASSERT_TRUE(clickAt(*window, place->width / 2, place->height / 2, 1));
+    ASSERT_TRUE(eventually([&] { return probe().hasFocus(*window); }, 3000ms)) << "the click gave no focus";
+    ASSERT_TRUE(xdotool({"key", row().key}));
+    EXPECT_TRUE(eventually([&] { return probe().viewablePopups().size() > popupsBefore.size(); }, 2000ms))
+        << row().key << " opened no menu";
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyTest,
+                         ::testing::Combine(everyWindowManager, ::testing::Values(MenuKeyCase{"ShiftF10", "shift+F10"},
+                                                                                  MenuKeyCase{"MenuKey", "Menu"})),
+                         caseAndWindowManagerName<MenuKeyCase>);
 
 // Each double click re-lays the window out (hidden, resized, shown and
 // painted again); under the sanitizers with other tests beside it that can

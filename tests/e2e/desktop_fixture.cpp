@@ -3,6 +3,7 @@
 
 #include "e2e/clock_home.h"
 #include "e2e/screenshot.h"
+#include "resources/dialog_templates.h"
 #include "support/alarm_records.h"
 
 #include <X11/Xlib.h>
@@ -317,14 +318,34 @@ std::optional<DesktopFixture::WindowId> DesktopFixture::openFromSystemMenu(Windo
     return dialog;
 }
 
+std::optional<ScreenRect> DesktopFixture::controlRect(WindowId dialog, const std::string& templateName, int id) {
+    const std::optional<ScreenRect> window = probe_->screenRect(dialog);
+    if (!window) {
+        return std::nullopt;
+    }
+    for (const platform::DialogTemplate& layout : dialogTemplates()) {
+        if (layout.name != templateName) {
+            continue;
+        }
+        for (const platform::ControlTemplate& control : layout.controls) {
+            if (control.id == id) {
+                return ScreenRect{control.x * window->width / layout.width, control.y * window->height / layout.height,
+                                  control.width * window->width / layout.width,
+                                  control.height * window->height / layout.height};
+            }
+        }
+    }
+    ADD_FAILURE() << "no control " << id << " in the template " << templateName;
+    return std::nullopt;
+}
+
+bool DesktopFixture::clickControl(WindowId dialog, const std::string& templateName, int id) {
+    const std::optional<ScreenRect> control = controlRect(dialog, templateName, id);
+    return control && clickAt(dialog, control->left + control->width / 2, control->top + control->height / 2, 1);
+}
+
 bool DesktopFixture::startCountdownByKeyboard(WindowId clock, const std::string& minutes) {
     using namespace std::chrono_literals;
-    // The Timers dialog's size, and a point in its "Countdown From" field
-    // right of any text, in dialog units.
-    constexpr int timersWidth = 182;
-    constexpr int timersHeight = 128;
-    constexpr int countdownFromX = 175;
-    constexpr int countdownFromY = 59;
     const std::optional<WindowId> dialog = openFromSystemMenu(clock, "t", "Timers");
     if (!dialog) {
         return false;
@@ -332,9 +353,10 @@ bool DesktopFixture::startCountdownByKeyboard(WindowId clock, const std::string&
     // Stopwatch 1 has the focus: the arrows go to Countdown 1, which enables
     // the "Countdown From" field (drawn white then).
     keys({"Down", "Down"});
-    const ScreenRect dialogRect = probe_->screenRect(*dialog).value_or(ScreenRect{});
-    const int fieldX = dialogRect.width * countdownFromX / timersWidth;
-    const int fieldY = dialogRect.height * countdownFromY / timersHeight;
+    // A point in the "Countdown From" field right of any text.
+    const ScreenRect field = controlRect(*dialog, timersTemplate, timers::countdownFrom).value_or(ScreenRect{});
+    const int fieldX = field.right() - 4;
+    const int fieldY = field.top + field.height / 2;
     if (!eventually([&] {
             const std::optional<WindowPixels> pixels = probe_->capture(*dialog);
             return pixels && pixels->at(fieldX, fieldY) == Rgb{255, 255, 255};

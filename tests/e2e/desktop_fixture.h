@@ -154,6 +154,11 @@ protected:
     // and a click in its "Countdown From" field, and closes the dialog with
     // OK; true once the caption shows the countdown running.
     bool startCountdownByKeyboard(WindowId clock, const std::string& minutes);
+    // A control of a dialog opened from the template `templateName`, in the
+    // dialog window's pixels: its template place scaled to the window's size.
+    std::optional<ScreenRect> controlRect(WindowId dialog, const std::string& templateName, int id);
+    // A click in the middle of such a control.
+    bool clickControl(WindowId dialog, const std::string& templateName, int id);
     // True when the window shows more than one colour: it was drawn.
     bool drawn(WindowId window);
     static bool drawn(const WindowPixels& pixels);

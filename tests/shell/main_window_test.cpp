@@ -34,10 +34,14 @@ TEST_F(MainWindowTest, WidthFollowsTheCaptionAndTheSystemBox) {
     EXPECT_EQ(getWindowRect(window()).width(), 27 * 7);
 }
 
+// Without the two extra characters the 25 counted leave the caption's 22
+// no margin beside the system box: the window takes the caption's own room,
+// the text, half a character at either end and the box, still narrower than
+// on a wide screen.
 TEST_F(MainWindowTest, NarrowScreenGetsNoExtraWidth) {
     Simulation& sim = start({.screenWidth = 640, .screenHeight = 480});
     sim.runFor(200);
-    EXPECT_EQ(getWindowRect(window()).width(), 25 * 7);
+    EXPECT_EQ(getWindowRect(window()).width(), 22 * 7 + 7 + 20);
 }
 
 // Who moved the window, and whether the move stays.

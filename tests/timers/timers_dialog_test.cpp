@@ -49,7 +49,8 @@ TEST_F(TimersDialogTest, OpensOnStopwatchOneWithTheCountdownControlsOff) {
                                  id::whenFinished}),
               (std::vector<int>{id::displayTimer, id::displaySeconds}));
     EXPECT_TRUE(checkedOf(dialog, {id::pitchHi, id::pitchLow, id::durationLong, id::durationShort}).empty());
-    for (const int control : {id::countdownFrom, id::countdownFromLabel, id::whenFinished}) {
+    for (const int control : {id::countdownFrom, id::countdownFromLabel, id::whenFinished, id::pitchHi, id::pitchLow,
+                              id::durationLong, id::durationShort}) {
         EXPECT_FALSE(isDlgItemEnabled(dialog, control)) << control;
     }
     EXPECT_EQ(getDlgItemText(dialog, id::countdownFrom, 80), "0:00");
@@ -119,7 +120,8 @@ TEST_F(TimersDialogTest, ChangingTheTimerKeepsEachTimersChoicesInTheCopy) {
         clickDlgItem(dialog, countdown2);
         EXPECT_EQ(checkedOf(dialog, {id::pitchHi, id::pitchLow, id::durationLong, id::durationShort}),
                   (std::vector<int>{id::pitchHi, id::durationShort}));
-        for (const int control : {id::countdownFrom, id::countdownFromLabel, id::whenFinished}) {
+        for (const int control : {id::countdownFrom, id::countdownFromLabel, id::whenFinished, id::pitchHi,
+                                  id::pitchLow, id::durationLong, id::durationShort}) {
             EXPECT_TRUE(isDlgItemEnabled(dialog, control)) << control;
         }
         clickDlgItem(dialog, id::pitchLow);
