@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tickora::platform::qt::hints {
@@ -29,6 +30,9 @@ enum Atom {
     motifWmHints,
     netWmWindowType,
     netWmWindowTypeNormal,
+    netSupportingWmCheck,
+    netWmName,
+    utf8String,
     atomCount
 };
 
@@ -42,6 +46,9 @@ constexpr std::array<const char*, atomCount> atomNames = {
     "_NET_WM_MOVERESIZE",
     "WM_PROTOCOLS",   "WM_TAKE_FOCUS", "_MOTIF_WM_HINTS",     "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_SUPPORTING_WM_CHECK",
+    "_NET_WM_NAME",
+    "UTF8_STRING",
 };
 
 // Values of the EWMH client messages.
@@ -144,6 +151,46 @@ bool windowManagerKeepsAbove() {
     return contains(atomList(x11, rootWindow(x11), atom(x11, netSupported)), atom(x11, netWmStateAbove));
 }
 
+namespace {
+
+// The window manager's name, from the child window it names in
+// _NET_SUPPORTING_WM_CHECK; empty without one.
+std::string windowManagerName(xcb_connection_t* x11) {
+    ReplyPointer<xcb_get_property_reply_t> check(
+        xcb_get_property_reply(
+            x11, xcb_get_property(x11, 0, rootWindow(x11), atom(x11, netSupportingWmCheck), XCB_ATOM_WINDOW, 0, 1),
+            nullptr),
+        &std::free);
+    if (!check || check->format != 32 || xcb_get_property_value_length(check.get()) != 4) {
+        return {};
+    }
+    const xcb_window_t child = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
+    ReplyPointer<xcb_get_property_reply_t> name(
+        xcb_get_property_reply(
+            x11, xcb_get_property(x11, 0, child, atom(x11, netWmName), atom(x11, utf8String), 0, longestList),
+            nullptr),
+        &std::free);
+    if (!name || name->format != 8) {
+        return {};
+    }
+    return std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
+                       static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+}
+
+}  // namespace
+
+bool windowManagerMovesByKeyboard() {
+    xcb_connection_t* x11 = connection();
+    if (!x11 || !contains(atomList(x11, rootWindow(x11), atom(x11, netSupported)), atom(x11, netWmMoveResize))) {
+        return false;
+    }
+    // A Wayland compositor moves an X window with the keys that reach the
+    // compositor itself. GNOME's takes the request and then moves nothing
+    // for keys the X server had (typed into the clock's window); KWin's
+    // move works for X windows as for its own.
+    return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || windowManagerName(x11) == "KWin";
+}
+
 void writeAboveState(NativeWindow window, bool above) {
     xcb_connection_t* x11 = connection();
     if (!x11) {
@@ -241,15 +288,21 @@ bool isMapNotify(const void* xcbEvent, NativeWindow window) {
            static_cast<const xcb_map_notify_event_t*>(xcbEvent)->window == window;
 }
 
-void insistOnPlace(NativeWindow window, int x, int y) {
+std::optional<Point> placeOnScreen(NativeWindow window) {
     xcb_connection_t* x11 = connection();
     if (!x11) {
-        return;
+        return std::nullopt;
     }
     ReplyPointer<xcb_translate_coordinates_reply_t> place(
         xcb_translate_coordinates_reply(x11, xcb_translate_coordinates(x11, window, rootWindow(x11), 0, 0), nullptr),
         &std::free);
-    if (place && (place->dst_x != x || place->dst_y != y)) {
+    return place ? std::optional<Point>(Point{place->dst_x, place->dst_y}) : std::nullopt;
+}
+
+void insistOnPlace(NativeWindow window, int x, int y) {
+    xcb_connection_t* x11 = connection();
+    const std::optional<Point> place = placeOnScreen(window);
+    if (place && (place->x != x || place->y != y)) {
         const std::array<std::uint32_t, 2> values{static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
         xcb_configure_window(x11, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values.data());
         xcb_flush(x11);

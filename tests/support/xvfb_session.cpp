@@ -13,8 +13,11 @@
 
 extern char** environ;
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -215,10 +218,21 @@ std::vector<std::string> windowManagerCommand(XvfbSession::WindowManager windowM
             return {"dbus-run-session", "--", "metacity", "--sm-disable", "--no-composite"};
         case XvfbSession::WindowManager::xfwm4:
             return {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
+        case XvfbSession::WindowManager::mutter:
+            return {"dbus-run-session", "--", "mutter", "--headless", "--wayland"};
         case XvfbSession::WindowManager::none:
             break;
     }
     return {};
+}
+
+// What a compositor's first client is: it writes the session's variables
+// into the file, once everything is up, and then waits to be stopped.
+std::vector<std::string> sessionReporter(const std::string& file) {
+    return {"sh", "-c",
+            "printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$WAYLAND_DISPLAY\" \"$DBUS_SESSION_BUS_ADDRESS\" > \"$0.part\" && "
+            "mv \"$0.part\" \"$0\" && exec sleep 86400",
+            file};
 }
 
 const char* packageOf(const std::string& program) {
@@ -235,6 +249,8 @@ const char* XvfbSession::name(WindowManager windowManager) {
             return "metacity";
         case WindowManager::xfwm4:
             return "xfwm4";
+        case WindowManager::mutter:
+            return "mutter";
         case WindowManager::none:
             break;
     }
@@ -242,7 +258,11 @@ const char* XvfbSession::name(WindowManager windowManager) {
 }
 
 std::optional<std::string> XvfbSession::missingProgram(const Options& options) {
-    if (!findInPath("Xvfb")) {
+    if (isCompositor(options.windowManager) && !findInPath("Xwayland")) {
+        return "Xwayland is not installed (package xwayland); this test needs it under " +
+               std::string(name(options.windowManager));
+    }
+    if (!isCompositor(options.windowManager) && !findInPath("Xvfb")) {
         return "Xvfb is not installed (package xvfb); this test needs its own X server";
     }
     // The words of the command that are not options are programs.
@@ -258,6 +278,12 @@ std::optional<std::string> XvfbSession::missingProgram(const Options& options) {
 XvfbSession::XvfbSession(const Options& options) {
     if (std::optional<std::string> missing = missingProgram(options)) {
         error_ = *missing;
+        return;
+    }
+    if (isCompositor(options.windowManager)) {
+        if (!startCompositor(options)) {
+            stopAll();
+        }
         return;
     }
     if (!startServer(options)) {
@@ -278,6 +304,7 @@ void XvfbSession::stopAll() {
     stopProcess(server_);
     server_ = -1;
     displayVariable_.reset();
+    sessionVariables_.clear();
 }
 
 bool XvfbSession::startServer(const Options& options) {
@@ -335,6 +362,66 @@ bool XvfbSession::startWindowManager(WindowManager windowManager) {
         {"GSETTINGS_BACKEND", "memory"},
     };
     windowManager_ = spawn(windowManagerCommand(windowManager), spawnOptions);
+    return waitForWindowManager(windowManager);
+}
+
+// The compositor starts its XWayland server and then its first client,
+// which tells the session's display, Wayland socket and bus.
+bool XvfbSession::startCompositor(const Options& options) {
+    const std::string home = windowManagerHome_.path().string();
+    const std::string runtime = home + "/runtime";
+    mkdir(runtime.c_str(), 0700);
+    const std::string reportFile = home + "/session";
+    SpawnOptions spawnOptions;
+    spawnOptions.output = Output::discard;
+    spawnOptions.ownProcessGroup = true;
+    spawnOptions.environment = {
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + "/config"},
+        {"XDG_CACHE_HOME", home + "/cache"},
+        {"XDG_DATA_HOME", home + "/data"},
+        {"XDG_RUNTIME_DIR", runtime},
+        {"NO_AT_BRIDGE", "1"},
+        {"GSETTINGS_BACKEND", "memory"},
+    };
+    std::vector<std::string> command = windowManagerCommand(options.windowManager);
+    command.push_back("--virtual-monitor");
+    command.push_back(std::to_string(options.width) + "x" + std::to_string(options.height));
+    command.push_back("--");
+    for (const std::string& word : sessionReporter(reportFile)) {
+        command.push_back(word);
+    }
+    windowManager_ = spawn(command, spawnOptions);
+    std::vector<std::string> lines;
+    const auto deadline = SteadyClock::now() + startTimeout;
+    while (SteadyClock::now() < deadline && windowManager_ > 0 && !hasEnded(windowManager_)) {
+        std::ifstream report(reportFile);
+        std::string line;
+        while (std::getline(report, line)) {
+            lines.push_back(line);
+        }
+        if (lines.size() == 3) {
+            break;
+        }
+        lines.clear();
+        std::this_thread::sleep_for(20ms);
+    }
+    if (lines.size() != 3 || lines[0].empty()) {
+        error_ = std::string(name(options.windowManager)) + " did not start its XWayland server within " +
+                 std::to_string(startTimeout.count()) + " s";
+        return false;
+    }
+    display_ = lines[0];
+    sessionEnvironment_ = {{"WAYLAND_DISPLAY", lines[1]}, {"XDG_RUNTIME_DIR", runtime},
+                           {"DBUS_SESSION_BUS_ADDRESS", lines[2]}};
+    displayVariable_ = std::make_unique<EnvironmentVariable>("DISPLAY", display_);
+    for (const auto& [variable, value] : sessionEnvironment_) {
+        sessionVariables_.push_back(std::make_unique<EnvironmentVariable>(variable, value));
+    }
+    return waitForWindowManager(options.windowManager);
+}
+
+bool XvfbSession::waitForWindowManager(WindowManager windowManager) {
     Display* display = XOpenDisplay(display_.c_str());
     if (!display) {
         error_ = "cannot connect to Xvfb on " + display_;
