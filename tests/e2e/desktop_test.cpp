@@ -53,7 +53,7 @@ TEST_P(ScreenSizeTest, AFirstStartShowsTheCaptionAtTheTopRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizeTest,
-                         ::testing::Combine(everyWindowManager,
+                         ::testing::Combine(everyDesktop,
                                             ::testing::Values(ScreenCase{"1024x768", 1024, 768},
                                                               ScreenCase{"640x480", 640, 480},
                                                               ScreenCase{"1600x1200", 1600, 1200})),

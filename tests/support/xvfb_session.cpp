@@ -227,10 +227,14 @@ std::vector<std::string> windowManagerCommand(XvfbSession::WindowManager windowM
 }
 
 // What a compositor's first client is: it writes the session's variables
-// into the file, once everything is up, and then waits to be stopped.
+// into the file, once everything is up, and then waits to be stopped. Its
+// XWayland server takes only clients that show the session's key, which
+// the file named by XAUTHORITY holds.
+constexpr std::size_t sessionLines = 4;
 std::vector<std::string> sessionReporter(const std::string& file) {
     return {"sh", "-c",
-            "printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$WAYLAND_DISPLAY\" \"$DBUS_SESSION_BUS_ADDRESS\" > \"$0.part\" && "
+            "printf '%s\\n%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$WAYLAND_DISPLAY\" \"$DBUS_SESSION_BUS_ADDRESS\" "
+            "\"$XAUTHORITY\" > \"$0.part\" && "
             "mv \"$0.part\" \"$0\" && exec sleep 86400",
             file};
 }
@@ -400,20 +404,20 @@ bool XvfbSession::startCompositor(const Options& options) {
         while (std::getline(report, line)) {
             lines.push_back(line);
         }
-        if (lines.size() == 3) {
+        if (lines.size() == sessionLines) {
             break;
         }
         lines.clear();
         std::this_thread::sleep_for(20ms);
     }
-    if (lines.size() != 3 || lines[0].empty()) {
+    if (lines.size() != sessionLines || lines[0].empty()) {
         error_ = std::string(name(options.windowManager)) + " did not start its XWayland server within " +
                  std::to_string(startTimeout.count()) + " s";
         return false;
     }
     display_ = lines[0];
     sessionEnvironment_ = {{"WAYLAND_DISPLAY", lines[1]}, {"XDG_RUNTIME_DIR", runtime},
-                           {"DBUS_SESSION_BUS_ADDRESS", lines[2]}};
+                           {"DBUS_SESSION_BUS_ADDRESS", lines[2]}, {"XAUTHORITY", lines[3]}};
     displayVariable_ = std::make_unique<EnvironmentVariable>("DISPLAY", display_);
     for (const auto& [variable, value] : sessionEnvironment_) {
         sessionVariables_.push_back(std::make_unique<EnvironmentVariable>(variable, value));
@@ -422,6 +426,7 @@ bool XvfbSession::startCompositor(const Options& options) {
 }
 
 bool XvfbSession::waitForWindowManager(WindowManager windowManager) {
+    // For a compositor, with its key (XAUTHORITY) already in the environment.
     Display* display = XOpenDisplay(display_.c_str());
     if (!display) {
         error_ = "cannot connect to Xvfb on " + display_;
