@@ -397,5 +397,6 @@ std::string windowManagerName(const ::testing::TestParamInfo<WindowManager>& inf
 
 // The tests written TEST_P(DesktopTest, ...), in every file of the suite.
 INSTANTIATE_TEST_SUITE_P(WindowManagers, DesktopTest, everyWindowManager, windowManagerName);
+INSTANTIATE_TEST_SUITE_P(Desktops, EveryDesktopTest, everyDesktop, windowManagerName);
 
 }  // namespace tickora::test

@@ -199,6 +199,10 @@ protected:
     WindowManager windowManager() const override { return GetParam(); }
 };
 
+// A desktop test that runs once under each window manager and on the
+// Wayland desktop (everyDesktop).
+class EveryDesktopTest : public DesktopTest {};
+
 // A table of cases of a desktop test, each under each window manager.
 template <typename Case>
 class DesktopCaseTest : public DesktopFixture,
