@@ -12,7 +12,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6dbus6
   libasound2-dev alsa-utils
-  libx11-dev libx11-xcb-dev libxext-dev libxss-dev libxcb1-dev
+  libx11-dev libx11-xcb-dev libxext-dev libxss-dev libxcb1-dev libxtst-dev
   libwayland-dev wayland-protocols
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -220,6 +220,8 @@ std::vector<std::string> windowManagerCommand(XvfbSession::WindowManager windowM
             return {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
         case XvfbSession::WindowManager::mutter:
             return {"dbus-run-session", "--", "mutter", "--headless", "--wayland"};
+        case XvfbSession::WindowManager::weston:
+            return {"weston", "--backend=headless-backend.so", "--xwayland", "--no-config"};
         case XvfbSession::WindowManager::none:
             break;
     }
@@ -255,6 +257,8 @@ const char* XvfbSession::name(WindowManager windowManager) {
             return "xfwm4";
         case WindowManager::mutter:
             return "mutter";
+        case WindowManager::weston:
+            return "weston";
         case WindowManager::none:
             break;
     }
@@ -372,6 +376,9 @@ bool XvfbSession::startWindowManager(WindowManager windowManager) {
 // The compositor starts its XWayland server and then its first client,
 // which tells the session's display, Wayland socket and bus.
 bool XvfbSession::startCompositor(const Options& options) {
+    if (options.windowManager == WindowManager::weston) {
+        return startWeston(options);
+    }
     const std::string home = windowManagerHome_.path().string();
     const std::string runtime = home + "/runtime";
     mkdir(runtime.c_str(), 0700);
@@ -418,10 +425,54 @@ bool XvfbSession::startCompositor(const Options& options) {
     display_ = lines[0];
     sessionEnvironment_ = {{"WAYLAND_DISPLAY", lines[1]}, {"XDG_RUNTIME_DIR", runtime},
                            {"DBUS_SESSION_BUS_ADDRESS", lines[2]}, {"XAUTHORITY", lines[3]}};
+    setSessionVariables();
+    return waitForWindowManager(options.windowManager);
+}
+
+void XvfbSession::setSessionVariables() {
     displayVariable_ = std::make_unique<EnvironmentVariable>("DISPLAY", display_);
     for (const auto& [variable, value] : sessionEnvironment_) {
         sessionVariables_.push_back(std::make_unique<EnvironmentVariable>(variable, value));
     }
+}
+
+// weston runs no client of ours; its log says the display of its XWayland
+// server once that listens. It has no session bus, and its XWayland asks
+// for no key.
+bool XvfbSession::startWeston(const Options& options) {
+    const std::string home = windowManagerHome_.path().string();
+    const std::string runtime = home + "/runtime";
+    mkdir(runtime.c_str(), 0700);
+    const std::string log = home + "/weston.log";
+    const std::string socket = "tickora-test-weston";
+    SpawnOptions spawnOptions;
+    spawnOptions.output = Output::discard;
+    spawnOptions.ownProcessGroup = true;
+    spawnOptions.environment = {{"HOME", home}, {"XDG_RUNTIME_DIR", runtime}};
+    std::vector<std::string> command = windowManagerCommand(options.windowManager);
+    command.push_back("--socket=" + socket);
+    command.push_back("--width=" + std::to_string(options.width));
+    command.push_back("--height=" + std::to_string(options.height));
+    command.push_back("--log=" + log);
+    windowManager_ = spawn(command, spawnOptions);
+    const std::string listening = "xserver listening on display ";
+    const auto deadline = SteadyClock::now() + startTimeout;
+    while (display_.empty() && SteadyClock::now() < deadline && windowManager_ > 0 && !hasEnded(windowManager_)) {
+        std::ifstream lines(log);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (const std::size_t at = line.find(listening); at != std::string::npos) {
+                display_ = line.substr(at + listening.size());
+            }
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    if (display_.empty()) {
+        error_ = "weston did not start its XWayland server within " + std::to_string(startTimeout.count()) + " s";
+        return false;
+    }
+    sessionEnvironment_ = {{"WAYLAND_DISPLAY", socket}, {"XDG_RUNTIME_DIR", runtime}};
+    setSessionVariables();
     return waitForWindowManager(options.windowManager);
 }
 

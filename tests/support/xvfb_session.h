@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A private X server for one test: Xvfb on a display of its own, optionally
 // with a window manager (openbox, metacity or xfwm4), or the XWayland server
-// of a headless Wayland compositor (mutter, GNOME's), which is its own window
-// manager, on a session bus of its own. While the session lives, DISPLAY
+// of a headless Wayland compositor (mutter, GNOME's, on a session bus of its
+// own; or weston), which is its own window manager. While the session lives, DISPLAY
 // names its server (and, for a compositor, WAYLAND_DISPLAY, XDG_RUNTIME_DIR
 // and DBUS_SESSION_BUS_ADDRESS its socket, folder and bus); at the end the
 // window manager, with everything it started, and the server are stopped and
@@ -28,9 +28,9 @@ namespace tickora::test {
 
 class XvfbSession {
 public:
-    enum class WindowManager { none, openbox, metacity, xfwm4, mutter };
+    enum class WindowManager { none, openbox, metacity, xfwm4, mutter, weston };
 
-    // "openbox", "metacity", "xfwm4", "mutter"; "none".
+    // "openbox", "metacity", "xfwm4", "mutter", "weston"; "none".
     static const char* name(WindowManager windowManager);
 
     struct Options {
@@ -58,7 +58,9 @@ public:
     // What a program of a compositor's session finds in its environment
     // besides DISPLAY; empty for Xvfb.
     const std::vector<std::pair<std::string, std::string>>& sessionEnvironment() const { return sessionEnvironment_; }
-    static bool isCompositor(WindowManager windowManager) { return windowManager == WindowManager::mutter; }
+    static bool isCompositor(WindowManager windowManager) {
+        return windowManager == WindowManager::mutter || windowManager == WindowManager::weston;
+    }
 
     // Runs a program (xdotool, xprop) with the session's DISPLAY and waits for
     // it; its exit status, or -1 when it could not be run.
@@ -68,6 +70,9 @@ private:
     bool startServer(const Options& options);
     bool startWindowManager(WindowManager windowManager);
     bool startCompositor(const Options& options);
+    bool startWeston(const Options& options);
+    // DISPLAY and the compositor's variables, for the session's life.
+    void setSessionVariables();
     // Waits until the window manager is running and takes windows.
     bool waitForWindowManager(WindowManager windowManager);
     void stopAll();
