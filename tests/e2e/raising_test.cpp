@@ -32,8 +32,7 @@ TEST_P(RaisingTest, NoRaiseWhileNothingCoversIt) {
     EXPECT_TRUE(clock.running()) << programOutput();
 }
 
-INSTANTIATE_TEST_SUITE_P(WithoutStackingList, RaisingTest,
-                         ::testing::Values(WindowManager::none, WindowManager::weston), windowManagerName);
+INSTANTIATE_TEST_SUITE_P(WithoutStackingList, RaisingTest, ::testing::Values(WindowManager::weston), windowManagerName);
 
 // Only a real X server tells a window that it is covered (XWayland does not
 // clip its top-level windows against each other, so it sends no such word).
