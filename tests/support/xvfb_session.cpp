@@ -241,6 +241,31 @@ std::vector<std::string> sessionReporter(const std::string& file) {
             file};
 }
 
+// The window manager's home and settings in its own folder. No
+// accessibility bus, and settings kept in memory: nothing more is started
+// than the window manager needs.
+SpawnOptions windowManagerSpawn(const std::string& home) {
+    SpawnOptions spawnOptions;
+    spawnOptions.output = Output::discard;
+    spawnOptions.ownProcessGroup = true;
+    spawnOptions.environment = {
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + "/config"},
+        {"XDG_CACHE_HOME", home + "/cache"},
+        {"XDG_DATA_HOME", home + "/data"},
+        {"NO_AT_BRIDGE", "1"},
+        {"GSETTINGS_BACKEND", "memory"},
+    };
+    return spawnOptions;
+}
+
+// A compositor's runtime folder (its sockets), in the same folder.
+std::string compositorRuntimeFolder(const std::string& home) {
+    const std::string runtime = home + "/runtime";
+    mkdir(runtime.c_str(), 0700);
+    return runtime;
+}
+
 const char* packageOf(const std::string& program) {
     return program == "dbus-run-session" ? "dbus-bin" : program.c_str();
 }
@@ -355,21 +380,7 @@ bool XvfbSession::startServer(const Options& options) {
 }
 
 bool XvfbSession::startWindowManager(WindowManager windowManager) {
-    const std::string home = windowManagerHome_.path().string();
-    SpawnOptions spawnOptions;
-    spawnOptions.output = Output::discard;
-    spawnOptions.ownProcessGroup = true;
-    spawnOptions.environment = {
-        {"HOME", home},
-        {"XDG_CONFIG_HOME", home + "/config"},
-        {"XDG_CACHE_HOME", home + "/cache"},
-        {"XDG_DATA_HOME", home + "/data"},
-        // No accessibility bus, and settings kept in memory: nothing more
-        // is started than the window manager needs.
-        {"NO_AT_BRIDGE", "1"},
-        {"GSETTINGS_BACKEND", "memory"},
-    };
-    windowManager_ = spawn(windowManagerCommand(windowManager), spawnOptions);
+    windowManager_ = spawn(windowManagerCommand(windowManager), windowManagerSpawn(windowManagerHome_.path().string()));
     return waitForWindowManager(windowManager);
 }
 
@@ -379,22 +390,10 @@ bool XvfbSession::startCompositor(const Options& options) {
     if (options.windowManager == WindowManager::weston) {
         return startWeston(options);
     }
-    const std::string home = windowManagerHome_.path().string();
-    const std::string runtime = home + "/runtime";
-    mkdir(runtime.c_str(), 0700);
-    const std::string reportFile = home + "/session";
-    SpawnOptions spawnOptions;
-    spawnOptions.output = Output::discard;
-    spawnOptions.ownProcessGroup = true;
-    spawnOptions.environment = {
-        {"HOME", home},
-        {"XDG_CONFIG_HOME", home + "/config"},
-        {"XDG_CACHE_HOME", home + "/cache"},
-        {"XDG_DATA_HOME", home + "/data"},
-        {"XDG_RUNTIME_DIR", runtime},
-        {"NO_AT_BRIDGE", "1"},
-        {"GSETTINGS_BACKEND", "memory"},
-    };
+    const std::string runtime = compositorRuntimeFolder(windowManagerHome_.path().string());
+    const std::string reportFile = windowManagerHome_.path().string() + "/session";
+    SpawnOptions spawnOptions = windowManagerSpawn(windowManagerHome_.path().string());
+    spawnOptions.environment.emplace_back("XDG_RUNTIME_DIR", runtime);
     std::vector<std::string> command = windowManagerCommand(options.windowManager);
     command.push_back("--virtual-monitor");
     command.push_back(std::to_string(options.width) + "x" + std::to_string(options.height));
@@ -440,15 +439,11 @@ void XvfbSession::setSessionVariables() {
 // server once that listens. It has no session bus, and its XWayland asks
 // for no key.
 bool XvfbSession::startWeston(const Options& options) {
-    const std::string home = windowManagerHome_.path().string();
-    const std::string runtime = home + "/runtime";
-    mkdir(runtime.c_str(), 0700);
-    const std::string log = home + "/weston.log";
+    const std::string runtime = compositorRuntimeFolder(windowManagerHome_.path().string());
+    const std::string log = windowManagerHome_.path().string() + "/weston.log";
     const std::string socket = "tickora-test-weston";
-    SpawnOptions spawnOptions;
-    spawnOptions.output = Output::discard;
-    spawnOptions.ownProcessGroup = true;
-    spawnOptions.environment = {{"HOME", home}, {"XDG_RUNTIME_DIR", runtime}};
+    SpawnOptions spawnOptions = windowManagerSpawn(windowManagerHome_.path().string());
+    spawnOptions.environment.emplace_back("XDG_RUNTIME_DIR", runtime);
     std::vector<std::string> command = windowManagerCommand(options.windowManager);
     command.push_back("--socket=" + socket);
     command.push_back("--width=" + std::to_string(options.width));
