@@ -14,6 +14,7 @@
 
 #include "support/environment_variable.h"
 #include "support/private_bus.h"
+#include "support/qt_events.h"
 #include "support/stand_in_compositor.h"
 #include "support/temporary_directory.h"
 #include "support/x11_test_client.h"
@@ -39,9 +40,8 @@ namespace {
 using namespace std::chrono_literals;
 using test::eventually;
 
-int argumentCount = 1;
-char programName[] = "desktop_idle_test";
-char* arguments[] = {programName, nullptr};
+using test::runEventsFor;
+using test::settles;
 
 const QString monitorService = QStringLiteral("org.gnome.Mutter.IdleMonitor");
 const QString monitorPath = QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core");
@@ -108,20 +108,6 @@ public:
     }
 };
 
-bool settles(const std::function<bool()>& condition, std::chrono::milliseconds ceiling = 3000ms) {
-    return eventually(
-        [&] {
-            QCoreApplication::processEvents();
-            return condition();
-        },
-        ceiling);
-}
-
-// Runs the loop for a while, for what must not happen in it.
-void runFor(std::chrono::milliseconds span) {
-    settles([] { return false; }, span);
-}
-
 // The bus serves the whole suite: the D-Bus library reads the buses'
 // addresses once per process.
 class DesktopIdleTest : public ::testing::Test {
@@ -131,7 +117,7 @@ protected:
         if (const std::optional<std::string> address = bus_->address()) {
             sessionAddress_ = new test::EnvironmentVariable("DBUS_SESSION_BUS_ADDRESS", *address);
             systemAddress_ = new test::EnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS", *address);
-            application_ = new QCoreApplication(argumentCount, arguments);
+            test::testApplication();
             owner_ = new QDBusConnection(QDBusConnection::connectToBus(QString::fromStdString(*address), "owner"));
             owner_->registerVirtualObject(monitorPath, &monitor_);
             // The manager and its sessions below it.
@@ -143,7 +129,6 @@ protected:
     static void TearDownTestSuite() {
         delete owner_;
         QDBusConnection::disconnectFromBus("owner");
-        delete application_;
         delete systemAddress_;
         delete sessionAddress_;
         delete bus_;
@@ -175,7 +160,6 @@ protected:
     static inline test::PrivateBus* bus_ = nullptr;
     static inline test::EnvironmentVariable* sessionAddress_ = nullptr;
     static inline test::EnvironmentVariable* systemAddress_ = nullptr;
-    static inline QCoreApplication* application_ = nullptr;
     static inline QDBusConnection* owner_ = nullptr;
     static inline StandInIdleMonitor monitor_;
     static inline StandInLogin login_;
@@ -193,7 +177,7 @@ TEST_F(DesktopIdleTest, TheIdleMonitorsWatchesMakeReportsAtInputAndOnceASecondWh
     fireWatch(monitor_.idleWatches[0]);
     ASSERT_TRUE(settles([&] { return rhythm.idleMilliseconds().has_value(); }));
     EXPECT_GE(*rhythm.idleMilliseconds(), 1000u);
-    runFor(1500ms);
+    runEventsFor(1500ms);
     EXPECT_EQ(reports, 0);
     EXPECT_GE(*rhythm.idleMilliseconds(), 2500u);
 
@@ -209,7 +193,7 @@ TEST_F(DesktopIdleTest, TheIdleMonitorsWatchesMakeReportsAtInputAndOnceASecondWh
     fireWatch(monitor_.idleWatches[0]);
     ASSERT_TRUE(settles([&] { return monitor_.activeWatches.size() == 2; }));
     const int afterQuiet = reports;
-    runFor(2500ms);
+    runEventsFor(2500ms);
     EXPECT_EQ(reports, afterQuiet);
     fireWatch(monitor_.activeWatches[1]);
     EXPECT_TRUE(settles([&] { return reports == afterQuiet + 1; }));
@@ -229,12 +213,12 @@ TEST_F(DesktopIdleTest, AnotherWatchOrAWatchFiringTwiceMakesNoReport) {
     GnomeIdleMonitor monitor(QDBusConnection::sessionBus(), rhythm);
     ASSERT_TRUE(settles([&] { return monitor_.activeWatches.size() == 1; }));
     fireWatch(monitor_.nextWatch + 10);  // another program's watch
-    runFor(500ms);
+    runEventsFor(500ms);
     EXPECT_EQ(reports, 0);
     fireWatch(monitor_.activeWatches[0]);
     fireWatch(monitor_.activeWatches[0]);
     ASSERT_TRUE(settles([&] { return reports >= 1; }));
-    runFor(300ms);
+    runEventsFor(300ms);
     EXPECT_EQ(reports, 1);
 }
 
@@ -261,7 +245,7 @@ TEST_F(DesktopIdleTest, OnAWaylandSessionWithoutIdleNotificationsTheIdleMonitorI
         if (!c.monitorOnTheBus) {
             owner_->unregisterService(monitorService);
         }
-        runFor(200ms);  // the watches of the case before are taken off
+        runEventsFor(200ms);  // the watches of the case before are taken off
         monitor_.clear();
         listenerReports = 0;
         setDesktopActivityListener(countReport);
@@ -276,7 +260,7 @@ TEST_F(DesktopIdleTest, OnAWaylandSessionWithoutIdleNotificationsTheIdleMonitorI
                 EXPECT_TRUE(settles([&] { return listenerReports.load() >= 1; }));
                 EXPECT_EQ(thread.idleMilliseconds(), 0u);
             } else {
-                runFor(500ms);
+                runEventsFor(500ms);
                 EXPECT_EQ(thread.source(), c.chosen);
                 EXPECT_TRUE(monitor_.calls.empty());
                 EXPECT_FALSE(thread.idleMilliseconds());
@@ -307,7 +291,7 @@ TEST_F(DesktopIdleTest, TheCompositorsIdleNotificationsMakeTheSameReports) {
     compositor.sendIdled();
     ASSERT_TRUE(settles([&] { return !rhythm.active(); }));
     const int afterQuiet = reports;
-    runFor(2500ms);
+    runEventsFor(2500ms);
     EXPECT_EQ(reports, afterQuiet);
 }
 
@@ -357,7 +341,7 @@ TEST_F(DesktopIdleTest, TheSessionsLockedHintIsAskedOnceThenFollowed) {
                                                     QStringLiteral("PropertiesChanged"));
     other << sessionInterface << QVariantMap{{QStringLiteral("IdleHint"), true}} << QStringList();
     owner_->send(other);
-    runFor(300ms);
+    runEventsFor(300ms);
     EXPECT_FALSE(lock.locked());
     EXPECT_EQ(login_.questions, 1);
 

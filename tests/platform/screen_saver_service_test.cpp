@@ -7,6 +7,7 @@
 
 #include "support/environment_variable.h"
 #include "support/private_bus.h"
+#include "support/qt_events.h"
 #include "support/temporary_directory.h"
 #include "support/x11_test_client.h"
 
@@ -28,9 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::eventually;
 
-int argumentCount = 1;
-char programName[] = "screen_saver_service_test";
-char* arguments[] = {programName, nullptr};
+using test::settles;
 
 const SaverServiceName* const serviceNames[] = {&freedesktopScreenSaver, &gnomeScreenSaver};
 
@@ -51,13 +50,6 @@ public:
     }
 };
 
-bool settles(const std::function<bool()>& condition) {
-    return eventually([&] {
-        QCoreApplication::processEvents();
-        return condition();
-    });
-}
-
 // The bus serves the whole suite: the D-Bus library reads the session bus's
 // address once per process.
 class ScreenSaverServiceTest : public ::testing::Test {
@@ -66,7 +58,7 @@ protected:
         bus_ = new test::PrivateBus;
         if (const std::optional<std::string> address = bus_->address()) {
             address_ = new test::EnvironmentVariable("DBUS_SESSION_BUS_ADDRESS", *address);
-            application_ = new QCoreApplication(argumentCount, arguments);
+            test::testApplication();
             owner_ = new QDBusConnection(QDBusConnection::connectToBus(QString::fromStdString(*address), "owner"));
             for (std::size_t index = 0; index < std::size(serviceNames); ++index) {
                 owner_->registerService(serviceNames[index]->service);
@@ -78,7 +70,6 @@ protected:
     static void TearDownTestSuite() {
         delete owner_;
         QDBusConnection::disconnectFromBus("owner");
-        delete application_;
         delete address_;
         delete bus_;
     }
@@ -95,7 +86,6 @@ protected:
 
     static inline test::PrivateBus* bus_ = nullptr;
     static inline test::EnvironmentVariable* address_ = nullptr;
-    static inline QCoreApplication* application_ = nullptr;
     static inline QDBusConnection* owner_ = nullptr;
     static inline StandInSaver savers_[std::size(serviceNames)];
 };
