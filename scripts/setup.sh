@@ -17,7 +17,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox metacity xfwm4 dbus dbus-x11 xdotool x11-utils x11-apps x11-xserver-utils
-  mutter weston xwayland
+  mutter kwin-wayland weston xwayland
   sox
   dbus-daemon tzdata
   dpkg-dev desktop-file-utils man-db python3-debian

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace tickora::platform::qt::hints {
@@ -30,9 +29,6 @@ enum Atom {
     motifWmHints,
     netWmWindowType,
     netWmWindowTypeNormal,
-    netSupportingWmCheck,
-    netWmName,
-    utf8String,
     atomCount
 };
 
@@ -46,9 +42,6 @@ constexpr std::array<const char*, atomCount> atomNames = {
     "_NET_WM_MOVERESIZE",
     "WM_PROTOCOLS",   "WM_TAKE_FOCUS", "_MOTIF_WM_HINTS",     "_NET_WM_WINDOW_TYPE",
     "_NET_WM_WINDOW_TYPE_NORMAL",
-    "_NET_SUPPORTING_WM_CHECK",
-    "_NET_WM_NAME",
-    "UTF8_STRING",
 };
 
 // Values of the EWMH client messages.
@@ -151,44 +144,17 @@ bool windowManagerKeepsAbove() {
     return contains(atomList(x11, rootWindow(x11), atom(x11, netSupported)), atom(x11, netWmStateAbove));
 }
 
-namespace {
-
-// The window manager's name, from the child window it names in
-// _NET_SUPPORTING_WM_CHECK; empty without one.
-std::string windowManagerName(xcb_connection_t* x11) {
-    ReplyPointer<xcb_get_property_reply_t> check(
-        xcb_get_property_reply(
-            x11, xcb_get_property(x11, 0, rootWindow(x11), atom(x11, netSupportingWmCheck), XCB_ATOM_WINDOW, 0, 1),
-            nullptr),
-        &std::free);
-    if (!check || check->format != 32 || xcb_get_property_value_length(check.get()) != 4) {
-        return {};
-    }
-    const xcb_window_t child = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
-    ReplyPointer<xcb_get_property_reply_t> name(
-        xcb_get_property_reply(
-            x11, xcb_get_property(x11, 0, child, atom(x11, netWmName), atom(x11, utf8String), 0, longestList),
-            nullptr),
-        &std::free);
-    if (!name || name->format != 8) {
-        return {};
-    }
-    return std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
-                       static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
-}
-
-}  // namespace
-
 bool windowManagerMovesByKeyboard() {
-    xcb_connection_t* x11 = connection();
-    if (!x11 || !contains(atomList(x11, rootWindow(x11), atom(x11, netSupported)), atom(x11, netWmMoveResize))) {
+    // A Wayland compositor takes the request but moves an X window only
+    // with keys that reach the compositor itself, not with keys the X
+    // server passes to the clock (as input of another X program or a
+    // person's tool, through XTEST, does): GNOME's and KWin's both. The
+    // clock's own move takes the keys wherever they come from.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         return false;
     }
-    // A Wayland compositor moves an X window with the keys that reach the
-    // compositor itself. GNOME's takes the request and then moves nothing
-    // for keys the X server had (typed into the clock's window); KWin's
-    // move works for X windows as for its own.
-    return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || windowManagerName(x11) == "KWin";
+    xcb_connection_t* x11 = connection();
+    return x11 && contains(atomList(x11, rootWindow(x11), atom(x11, netSupported)), atom(x11, netWmMoveResize));
 }
 
 void writeAboveState(NativeWindow window, bool above) {

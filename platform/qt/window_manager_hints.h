@@ -95,7 +95,7 @@ bool primaryButtonHeld();
 
 // True when the window manager moves a window with the arrow keys on
 // request (requestKeyboardMove): it names _NET_WM_MOVERESIZE among what it
-// supports, and on a Wayland session it is KWin. A few round trips.
+// supports, and the session is not a Wayland one. One round trip.
 bool windowManagerMovesByKeyboard();
 
 // Asks the window manager to move the window with the arrow keys, the

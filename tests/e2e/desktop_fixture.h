@@ -47,11 +47,11 @@ using WindowManager = XvfbSession::WindowManager;
 
 inline const auto everyWindowManager =
     ::testing::Values(WindowManager::openbox, WindowManager::metacity, WindowManager::xfwm4);
-// The same and a Wayland desktop (headless mutter with its XWayland), for
-// what the clock does alike on both kinds of session: its place, staying in
-// front, its menu, its saved place, moving, an alarm.
-inline const auto everyDesktop =
-    ::testing::Values(WindowManager::openbox, WindowManager::metacity, WindowManager::xfwm4, WindowManager::mutter);
+// The same and the Wayland desktops (headless mutter and KWin with their
+// XWayland), for what the clock does alike on both kinds of session: its
+// place, staying in front, its menu, its saved place, moving, an alarm.
+inline const auto everyDesktop = ::testing::Values(WindowManager::openbox, WindowManager::metacity,
+                                                   WindowManager::xfwm4, WindowManager::mutter, WindowManager::kwin);
 
 class DesktopFixture : public ::testing::Test {
 protected:

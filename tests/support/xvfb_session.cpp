@@ -17,6 +17,7 @@ extern char** environ;
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <cstdlib>
 #include <cstring>
@@ -210,6 +211,12 @@ bool windowManagerTakesWindows(Display* display, SteadyClock::time_point deadlin
 // desktop session: xfwm4 reads its settings over it, and without one
 // either would start a bus of its own that outlives the test. Compositing
 // is off, so that what is on the screen is what the windows drew.
+// KWin's program carries a file capability (to raise its own limits),
+// which a sandbox may not grant: executing it then fails with "Operation
+// not permitted". A copy without it runs; the copy keeps the name, since
+// KWin's own toolkit plugin refuses to load into a program of another name.
+constexpr const char* kwinProgram = "kwin_wayland";
+
 std::vector<std::string> windowManagerCommand(XvfbSession::WindowManager windowManager) {
     switch (windowManager) {
         case XvfbSession::WindowManager::openbox:
@@ -220,6 +227,8 @@ std::vector<std::string> windowManagerCommand(XvfbSession::WindowManager windowM
             return {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
         case XvfbSession::WindowManager::mutter:
             return {"dbus-run-session", "--", "mutter", "--headless", "--wayland"};
+        case XvfbSession::WindowManager::kwin:
+            return {"dbus-run-session", "--", kwinProgram, "--virtual", "--xwayland", "--no-lockscreen"};
         case XvfbSession::WindowManager::weston:
             return {"weston", "--backend=headless-backend.so", "--xwayland", "--no-config"};
         case XvfbSession::WindowManager::none:
@@ -228,17 +237,19 @@ std::vector<std::string> windowManagerCommand(XvfbSession::WindowManager windowM
     return {};
 }
 
-// What a compositor's first client is: it writes the session's variables
-// into the file, once everything is up, and then waits to be stopped. Its
-// XWayland server takes only clients that show the session's key, which
-// the file named by XAUTHORITY holds.
+// What a compositor's first client is, a script in `folder`: it writes the
+// session's variables into the file `session` there, once everything is up,
+// and then waits to be stopped. The compositor's XWayland server takes only
+// clients that show the session's key, which the file named by XAUTHORITY
+// holds. The script's path.
 constexpr std::size_t sessionLines = 4;
-std::vector<std::string> sessionReporter(const std::string& file) {
-    return {"sh", "-c",
-            "printf '%s\\n%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$WAYLAND_DISPLAY\" \"$DBUS_SESSION_BUS_ADDRESS\" "
-            "\"$XAUTHORITY\" > \"$0.part\" && "
-            "mv \"$0.part\" \"$0\" && exec sleep 86400",
-            file};
+std::string writeSessionReporter(const std::string& folder) {
+    const std::string script = folder + "/report-session.sh";
+    std::ofstream(script) << "printf '%s\\n%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$WAYLAND_DISPLAY\" "
+                             "\"$DBUS_SESSION_BUS_ADDRESS\" \"$XAUTHORITY\" > '"
+                          << folder << "/session.part' && mv '" << folder << "/session.part' '" << folder
+                          << "/session' && exec sleep 86400\n";
+    return script;
 }
 
 // The window manager's home and settings in its own folder. No
@@ -267,6 +278,9 @@ std::string compositorRuntimeFolder(const std::string& home) {
 }
 
 const char* packageOf(const std::string& program) {
+    if (program == kwinProgram) {
+        return "kwin-wayland";
+    }
     return program == "dbus-run-session" ? "dbus-bin" : program.c_str();
 }
 
@@ -282,6 +296,8 @@ const char* XvfbSession::name(WindowManager windowManager) {
             return "xfwm4";
         case WindowManager::mutter:
             return "mutter";
+        case WindowManager::kwin:
+            return "kwin";
         case WindowManager::weston:
             return "weston";
         case WindowManager::none:
@@ -390,16 +406,31 @@ bool XvfbSession::startCompositor(const Options& options) {
     if (options.windowManager == WindowManager::weston) {
         return startWeston(options);
     }
-    const std::string runtime = compositorRuntimeFolder(windowManagerHome_.path().string());
-    const std::string reportFile = windowManagerHome_.path().string() + "/session";
-    SpawnOptions spawnOptions = windowManagerSpawn(windowManagerHome_.path().string());
+    const std::string home = windowManagerHome_.path().string();
+    const std::string runtime = compositorRuntimeFolder(home);
+    const std::string reportFile = home + "/session";
+    const std::string reporter = writeSessionReporter(home);
+    SpawnOptions spawnOptions = windowManagerSpawn(home);
     spawnOptions.environment.emplace_back("XDG_RUNTIME_DIR", runtime);
     std::vector<std::string> command = windowManagerCommand(options.windowManager);
-    command.push_back("--virtual-monitor");
-    command.push_back(std::to_string(options.width) + "x" + std::to_string(options.height));
-    command.push_back("--");
-    for (const std::string& word : sessionReporter(reportFile)) {
-        command.push_back(word);
+    if (options.windowManager == WindowManager::kwin) {
+        const std::optional<std::string> installed = findInPath(kwinProgram);
+        const std::filesystem::path copy = std::filesystem::path(home) / "kwin" / kwinProgram;
+        std::error_code failed;
+        std::filesystem::create_directories(copy.parent_path(), failed);
+        std::filesystem::copy_file(*installed, copy, failed);
+        command[2] = copy.string();
+        for (const std::string& word : {std::string("--width"), std::to_string(options.width),
+                                        std::string("--height"), std::to_string(options.height),
+                                        std::string("--exit-with-session"), "sh " + reporter}) {
+            command.push_back(word);
+        }
+    } else {
+        for (const std::string& word : {std::string("--virtual-monitor"),
+                                        std::to_string(options.width) + "x" + std::to_string(options.height),
+                                        std::string("--"), std::string("sh"), reporter}) {
+            command.push_back(word);
+        }
     }
     windowManager_ = spawn(command, spawnOptions);
     std::vector<std::string> lines;

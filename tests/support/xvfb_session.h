@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A private X server for one test: Xvfb on a display of its own, optionally
 // with a window manager (openbox, metacity or xfwm4), or the XWayland server
-// of a headless Wayland compositor (mutter, GNOME's, on a session bus of its
-// own; or weston), which is its own window manager. While the session lives, DISPLAY
+// of a headless Wayland compositor (mutter, GNOME's, or KWin, KDE Plasma's,
+// each on a session bus of its own; or weston), which is its own window
+// manager. While the session lives, DISPLAY
 // names its server (and, for a compositor, WAYLAND_DISPLAY, XDG_RUNTIME_DIR
 // and DBUS_SESSION_BUS_ADDRESS its socket, folder and bus); at the end the
 // window manager, with everything it started, and the server are stopped and
@@ -28,9 +29,9 @@ namespace tickora::test {
 
 class XvfbSession {
 public:
-    enum class WindowManager { none, openbox, metacity, xfwm4, mutter, weston };
+    enum class WindowManager { none, openbox, metacity, xfwm4, mutter, kwin, weston };
 
-    // "openbox", "metacity", "xfwm4", "mutter", "weston"; "none".
+    // "openbox", "metacity", "xfwm4", "mutter", "kwin", "weston"; "none".
     static const char* name(WindowManager windowManager);
 
     struct Options {
@@ -59,7 +60,8 @@ public:
     // besides DISPLAY; empty for Xvfb.
     const std::vector<std::pair<std::string, std::string>>& sessionEnvironment() const { return sessionEnvironment_; }
     static bool isCompositor(WindowManager windowManager) {
-        return windowManager == WindowManager::mutter || windowManager == WindowManager::weston;
+        return windowManager == WindowManager::mutter || windowManager == WindowManager::kwin ||
+               windowManager == WindowManager::weston;
     }
 
     // Runs a program (xdotool, xprop) with the session's DISPLAY and waits for
