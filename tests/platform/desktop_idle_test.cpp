@@ -17,6 +17,7 @@
 #include "support/qt_events.h"
 #include "support/stand_in_compositor.h"
 #include "support/temporary_directory.h"
+#include "support/xvfb_session.h"
 #include "support/x11_test_client.h"
 
 #include <QCoreApplication>
@@ -323,6 +324,25 @@ TEST_F(DesktopIdleTest, TheCompositorsIdleNotificationsComeBeforeTheIdleMonitor)
         EXPECT_TRUE(monitor_.calls.empty());
     }
     setDesktopActivityListener(nullptr);
+}
+
+// The real KWin, headless: it offers the idle notifications, and with
+// nobody at its keyboard says so a second after the watch began.
+TEST_F(DesktopIdleTest, KWinTellsOfTheQuietSecond) {
+    test::XvfbSession::Options options;
+    options.windowManager = test::XvfbSession::WindowManager::kwin;
+    if (const std::optional<std::string> missing = test::XvfbSession::missingProgram(options)) {
+        GTEST_SKIP() << *missing;
+    }
+    test::XvfbSession session(options);
+    ASSERT_TRUE(session.started()) << session.error();
+    int reports = 0;
+    ActivityRhythm rhythm([&] { ++reports; });
+    std::unique_ptr<wayland::IdleNotifyWatch> watch = wayland::IdleNotifyWatch::open(rhythm);
+    ASSERT_TRUE(watch) << "KWin offers no ext-idle-notify-v1";
+    ASSERT_TRUE(settles([&] { return rhythm.idleMilliseconds().has_value(); }, 5000ms));
+    EXPECT_GE(*rhythm.idleMilliseconds(), 1000u);
+    EXPECT_EQ(reports, 0);
 }
 
 TEST_F(DesktopIdleTest, TheSessionsLockedHintIsAskedOnceThenFollowed) {
