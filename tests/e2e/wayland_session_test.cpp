@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The clock on a Wayland desktop (headless mutter with its XWayland) where
 // the person works in native Wayland windows: input that reaches only the
-// compositor, never the X server, counts as activity for the Delay mode.
+// compositor, never the X server, counts as activity for the Delay mode;
+// and the clock says nothing on its terminal meanwhile.
 #include "e2e/clock_home.h"
 #include "e2e/compositor_input.h"
 #include "e2e/desktop_fixture.h"
@@ -46,6 +47,7 @@ TEST_P(WaylandSessionTest, InputThatOnlyTheCompositorSeesKeepsTheClockShownInDel
     EXPECT_TRUE(eventually([&] { return probe().viewable(*window) && probe().screenRect(*window) == shown; },
                            slowDesktop));
     EXPECT_TRUE(clock.running()) << programOutput();
+    EXPECT_EQ(clock.errorOutput(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, WaylandSessionTest, ::testing::Values(WindowManager::mutter),
