@@ -118,7 +118,7 @@ protected:
         if (const std::optional<std::string> address = bus_->address()) {
             sessionAddress_ = new test::EnvironmentVariable("DBUS_SESSION_BUS_ADDRESS", *address);
             systemAddress_ = new test::EnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS", *address);
-            test::testApplication();
+            application_ = test::makeTestApplication();
             owner_ = new QDBusConnection(QDBusConnection::connectToBus(QString::fromStdString(*address), "owner"));
             owner_->registerVirtualObject(monitorPath, &monitor_);
             // The manager and its sessions below it.
@@ -130,6 +130,7 @@ protected:
     static void TearDownTestSuite() {
         delete owner_;
         QDBusConnection::disconnectFromBus("owner");
+        delete application_;
         delete systemAddress_;
         delete sessionAddress_;
         delete bus_;
@@ -161,6 +162,7 @@ protected:
     static inline test::PrivateBus* bus_ = nullptr;
     static inline test::EnvironmentVariable* sessionAddress_ = nullptr;
     static inline test::EnvironmentVariable* systemAddress_ = nullptr;
+    static inline QCoreApplication* application_ = nullptr;
     static inline QDBusConnection* owner_ = nullptr;
     static inline StandInIdleMonitor monitor_;
     static inline StandInLogin login_;

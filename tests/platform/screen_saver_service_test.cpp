@@ -58,7 +58,7 @@ protected:
         bus_ = new test::PrivateBus;
         if (const std::optional<std::string> address = bus_->address()) {
             address_ = new test::EnvironmentVariable("DBUS_SESSION_BUS_ADDRESS", *address);
-            test::testApplication();
+            application_ = test::makeTestApplication();
             owner_ = new QDBusConnection(QDBusConnection::connectToBus(QString::fromStdString(*address), "owner"));
             for (std::size_t index = 0; index < std::size(serviceNames); ++index) {
                 owner_->registerService(serviceNames[index]->service);
@@ -70,6 +70,7 @@ protected:
     static void TearDownTestSuite() {
         delete owner_;
         QDBusConnection::disconnectFromBus("owner");
+        delete application_;
         delete address_;
         delete bus_;
     }
@@ -86,6 +87,7 @@ protected:
 
     static inline test::PrivateBus* bus_ = nullptr;
     static inline test::EnvironmentVariable* address_ = nullptr;
+    static inline QCoreApplication* application_ = nullptr;
     static inline QDBusConnection* owner_ = nullptr;
     static inline StandInSaver savers_[std::size(serviceNames)];
 };

@@ -13,14 +13,13 @@
 
 namespace tickora::test {
 
-// The test process's application object, made on first use.
-inline QCoreApplication& testApplication() {
+// An application object for the test process. The caller deletes it before
+// the process ends: the bus library's objects must go while it is there.
+inline QCoreApplication* makeTestApplication() {
     static int argumentCount = 1;
     static char programName[] = "tickora_test";
     static char* arguments[] = {programName, nullptr};
-    static QCoreApplication* application =
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argumentCount, arguments);
-    return application ? *application : *QCoreApplication::instance();
+    return new QCoreApplication(argumentCount, arguments);
 }
 
 // True once the condition holds, the loop running meanwhile; false when it
