@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/constants.h"
+#include "platform/desktop_idle.h"
 #include "platform/dialog.h"
 #include "platform/types.h"
 #include "platform/unbidden_guard.h"
@@ -45,6 +46,11 @@ public:
     // still runs: from the press on the caption until its button is
     // released, however long the window manager moves the window meanwhile.
     virtual bool mouseMoveRunning() = 0;
+    // Where the window's top left really is on the screen, asked of the
+    // desktop now: a window manager may have placed or moved it without a
+    // word to the window. Nothing while it is hidden or minimised, or when
+    // the desktop cannot tell.
+    virtual std::optional<Point> placeOnScreen() = 0;
 };
 
 struct MenuItem {
@@ -181,6 +187,9 @@ public:
     virtual std::optional<Rect> foreignWindowRect(WindowHandle window) = 0;
     virtual bool fillForeignBlack(WindowHandle window, const Rect& rect) = 0;
     virtual bool screenSaverRunning() = 0;
+    // The desktop's idle source (desktop_idle.h).
+    virtual IdleSource idleSource() = 0;
+    virtual std::optional<std::uint64_t> idleMilliseconds() = 0;
 
     // Opens a document (a help page) in the desktop's viewer for it.
     virtual bool openDocument(const std::string& path) = 0;
@@ -188,6 +197,7 @@ public:
 
 void installBackend(std::unique_ptr<Backend> backend);
 Backend& backend();
+bool backendInstalled();
 
 // Called by views (and by the simulation), on the window thread, when the
 // person or the window system acts.

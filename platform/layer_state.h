@@ -106,7 +106,12 @@ std::string lowerCase(std::string_view text);
 
 // Opens the window's system menu as a popup at `at` and runs its modal loop
 // until the person chooses an item or closes it.
-void trackSystemMenu(WindowHandle window, Point at);
+// Opens the window's system menu below its top left corner, at its real
+// place on the screen.
+void trackSystemMenu(WindowHandle window);
+// Takes in the window's real place on the screen (WindowView::placeOnScreen)
+// as a move of the desktop's: before anything is placed by it or saved.
+void takeInRealPlace(WindowHandle window);
 
 // The next message without waiting, and the deadline of the next timer or
 // of the next modal window whose buttons are to take input.

@@ -152,10 +152,16 @@ MenuState* openMenu() { return state().openMenu; }
 
 namespace detail {
 
-void trackSystemMenu(WindowHandle window, Point at) {
+void trackSystemMenu(WindowHandle window) {
     if (state().openMenu) {
         return;  // one popup at a time
     }
+    takeInRealPlace(window);
+    const WindowRecord* record = findWindowRecord(window);
+    if (!record) {
+        return;
+    }
+    const Point at{record->rect.left, record->rect.bottom};
     const MenuHandle systemMenu = getSystemMenu(window);
     sendMessage(window, WM_INITMENU, systemMenu);
     const std::vector<MenuItem>* items = menuItems(systemMenu);

@@ -135,6 +135,8 @@ void reportEndSession() {
         }
     }
     for (const WindowHandle window : windows) {
+        // Each saves its place: the real one.
+        detail::takeInRealPlace(window);
         if (isWindow(window)) {
             sendMessage(window, WM_QUERYENDSESSION);
         }

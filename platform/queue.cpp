@@ -217,6 +217,8 @@ void installBackend(std::unique_ptr<Backend> newBackend) {
     }
 }
 
+bool backendInstalled() { return detail::installedBackend() != nullptr; }
+
 Backend& backend() {
     assert(detail::installedBackend() && "a backend is installed before the layer is used");
     return *detail::installedBackend();

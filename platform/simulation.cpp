@@ -95,6 +95,10 @@ struct Simulation::Shared {
     std::map<WindowHandle, bool> flashed;
     std::map<WindowHandle, std::vector<Simulation::FlashChange>> flashChanges;
     std::map<WindowHandle, bool> moveArmed;
+    // Where the desktop put windows without telling them.
+    std::map<WindowHandle, Point> unseenPlaces;
+    int placeQuestions = 0;
+    std::optional<Point> menuPlace;
     std::map<WindowHandle, bool> topmost;
     std::map<WindowHandle, int> topmostChanges;
     bool buttonHeld = false;
@@ -165,7 +169,8 @@ class SimulatedView final : public WindowView {
 public:
     SimulatedView(std::shared_ptr<Simulation::Shared> shared, WindowHandle window)
         : shared_(std::move(shared)), window_(window) {}
-    void setGeometry(const Rect&) override {}
+    // The program's own move puts the window where the program says.
+    void setGeometry(const Rect&) override { shared_->unseenPlaces.erase(window_); }
     void setVisible(bool, bool) override {}
     void setText(const std::string&) override {}
     void setStyle(std::uint32_t) override {}
@@ -182,6 +187,11 @@ public:
     void repaint() override {}
     void startSystemMove(MoveBy) override { shared_->moveArmed[window_] = true; }
     bool mouseMoveRunning() override { return shared_->moveArmed[window_] && shared_->buttonHeld; }
+    std::optional<Point> placeOnScreen() override {
+        ++shared_->placeQuestions;
+        const auto unseen = shared_->unseenPlaces.find(window_);
+        return unseen != shared_->unseenPlaces.end() ? std::optional<Point>(unseen->second) : std::nullopt;
+    }
 
 private:
     std::shared_ptr<Simulation::Shared> shared_;
@@ -314,7 +324,8 @@ public:
     std::unique_ptr<DialogView> createDialogView(WindowHandle dialog, DialogState& state) override {
         return std::make_unique<SimulatedDialogView>(shared_, dialog, state.guard);
     }
-    void openMenu(MenuState& menu, Point) override {
+    void openMenu(MenuState& menu, Point at) override {
+        shared_->menuPlace = at;
         if (shared_->menuReactor) {
             shared_->menuReactor(menu);
         }
@@ -374,6 +385,8 @@ public:
         return true;
     }
     bool screenSaverRunning() override { return shared_->screenSaverRunning; }
+    IdleSource idleSource() override { return IdleSource::xServer; }
+    std::optional<std::uint64_t> idleMilliseconds() override { return std::nullopt; }
     bool openDocument(const std::string& path) override {
         if (!shared_->documentViewer) {
             return false;
@@ -731,6 +744,9 @@ void Simulation::setScreenSaverRunning(bool running) {
     wakeTimers();
     shared_->screenSaverRunning = running;
 }
+void Simulation::reportDesktopInput() { detail::reportDesktopActivity(); }
+void Simulation::moveWindowUnseen(WindowHandle window, Point topLeft) { shared_->unseenPlaces[window] = topLeft; }
+std::optional<Point> Simulation::lastMenuPlace() const { return shared_->menuPlace; }
 void Simulation::setDocumentViewer(bool available) { shared_->documentViewer = available; }
 const std::vector<Simulation::BlackFill>& Simulation::blackFills() const { return shared_->blackFills; }
 

@@ -143,6 +143,16 @@ public:
     // Makes a window of another program the desktop's active one (noWindow: none).
     void activateForeignWindow(WindowHandle window);
     void setScreenSaverRunning(bool running);
+    // The window manager moves the window without a word to it (as some
+    // Wayland compositors place X windows): the window learns of it only by
+    // asking the desktop.
+    void moveWindowUnseen(WindowHandle window, Point topLeft);
+    // Where the last popup menu opened; nothing before the first.
+    std::optional<Point> lastMenuPlace() const;
+    // Input that only the desktop's idle source sees (typing into a native
+    // window of a Wayland session), told to the program as that source
+    // tells it.
+    void reportDesktopInput();
     // Whether the desktop has a program that opens documents (the help's
     // pages); without one, opening a page fails.
     void setDocumentViewer(bool available);

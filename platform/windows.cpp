@@ -108,6 +108,12 @@ bool destroyWindow(WindowHandle window) {
     if (!record || !record->view) {
         return false;  // a dialog ends through endDialog
     }
+    // The window's last place is saved as it goes.
+    detail::takeInRealPlace(window);
+    record = findWindowRecord(window);
+    if (!record) {
+        return true;
+    }
     if (record->visible) {
         record->visible = false;
         record->view->setVisible(false, false);
@@ -341,7 +347,7 @@ LResult defWindowProc(WindowHandle window, std::uint32_t message, WParam wParam,
                     }
                     break;
                 case SC_KEYMENU:
-                    detail::trackSystemMenu(window, Point{record->rect.left, record->rect.bottom});
+                    detail::trackSystemMenu(window);
                     break;
                 default:
                     break;
@@ -354,7 +360,7 @@ LResult defWindowProc(WindowHandle window, std::uint32_t message, WParam wParam,
             if (wParam == HTCAPTION) {
                 sendMessage(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
             } else if (wParam == HTSYSMENU) {
-                detail::trackSystemMenu(window, Point{record->rect.left, record->rect.bottom});
+                detail::trackSystemMenu(window);
             }
             return 0;
         case WM_SYSKEYDOWN:
@@ -381,6 +387,16 @@ void reportWindowMoved(WindowHandle window, Point topLeft) {
     const Rect before = record->rect;
     record->rect = Rect{topLeft.x, topLeft.y, topLeft.x + before.width(), topLeft.y + before.height()};
     sendMoveIfMoved(*record, before);
+}
+
+void detail::takeInRealPlace(WindowHandle window) {
+    WindowRecord* record = findWindowRecord(window);
+    if (!record || !record->view || !record->visible || record->iconic) {
+        return;
+    }
+    if (const std::optional<Point> place = record->view->placeOnScreen()) {
+        reportWindowMoved(window, *place);
+    }
 }
 
 void reportWindowActivated(WindowHandle window, bool active, bool byClick) {

@@ -12,10 +12,12 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6dbus6
   libasound2-dev alsa-utils
-  libx11-dev libx11-xcb-dev libxext-dev libxss-dev libxcb1-dev
+  libx11-dev libx11-xcb-dev libxext-dev libxss-dev libxcb1-dev libxtst-dev
+  libwayland-dev wayland-protocols
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox metacity xfwm4 dbus dbus-x11 xdotool x11-utils x11-apps x11-xserver-utils
+  mutter kwin-wayland weston xwayland
   sox
   dbus-daemon tzdata
   dpkg-dev desktop-file-utils man-db python3-debian

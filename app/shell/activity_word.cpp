@@ -17,3 +17,9 @@ TICKORA_EXPORT std::int16_t SETSAVERSECONDS(std::int16_t value) {
 }
 
 }
+
+namespace tickora {
+
+void reportDesktopInput() { SETSAVERSECONDS(1); }
+
+}  // namespace tickora

@@ -5,10 +5,12 @@
 #include "alarms/alarm_schedule.h"
 #include "alarms/snooze.h"
 #include "display/settings.h"
+#include "platform/desktop_idle.h"
 #include "platform/time/clock.h"
 #include "platform/system.h"
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
+#include "shell/activity_word.h"
 #include "shell/config_store.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -102,6 +104,7 @@ int runTickora() {
     registerDialogTemplates();
     const Cursor previousCursor = setCursor(Cursor::wait);
     tapwireStart();
+    setDesktopActivityListener(reportDesktopInput);
     resetProgramState();
     markProgramStart();
     initTimerSlots();

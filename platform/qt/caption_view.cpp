@@ -286,6 +286,9 @@ void CaptionView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CaptionView::keyPressEvent(QKeyEvent* event) {
+    if (keyboardMoveKey(*event)) {
+        return;
+    }
     // Alt+Space, the Menu key and Shift+F10 open the system menu: desktops
     // often keep Alt+Space for their own window menu, so the other two are
     // the keyboard's way in there.

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <optional>
 
 namespace tickora::platform::qt {
 
@@ -33,6 +34,7 @@ public:
     void repaint() override;
     void startSystemMove(MoveBy how) override;
     bool mouseMoveRunning() override;
+    std::optional<Point> placeOnScreen() override;
     // Whether the window watches a move of the window manager's with a
     // timer of the toolkit's (the layer's loop then keeps the toolkit's
     // timers running).
@@ -78,6 +80,11 @@ private:
     // of it runs or has just ended.
     bool touchedJustNow() const;
     void watchMoveEnd();
+    // The window's own move with the arrow keys, where the window manager
+    // has none (caption_view_window_manager.cpp); true when the key was
+    // the move's.
+    bool keyboardMoveKey(const QKeyEvent& key);
+    void endKeyboardMove();
     void onMapped();
     void onTakeFocusOffer(std::uint32_t time);
 
@@ -95,6 +102,8 @@ private:
     bool topmost_ = false;
     bool windowManagerKeepsAbove_ = false;
     QPoint pressPosition_;
+    // While the window moves itself with the keys: where it was at the start.
+    std::optional<QPoint> keyboardMoveStart_;
     // The last press of the left button on the window, or the end of a drag.
     std::chrono::steady_clock::time_point lastTouched_;
     QTimer moveWatch_;

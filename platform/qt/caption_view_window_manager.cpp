@@ -9,6 +9,7 @@
 #include "platform/qt/window_manager_hints.h"
 #include "platform/window.h"
 
+#include <QKeyEvent>
 #include <QMetaObject>
 
 #include <chrono>
@@ -24,6 +25,11 @@ constexpr std::chrono::milliseconds clickFocusTime(1000);
 
 // How often a running move asks whether the button is still down.
 constexpr std::chrono::milliseconds moveWatchInterval(100);
+
+// Pixels an arrow key moves the window in its own keyboard move; with Ctrl,
+// the fine step.
+constexpr int keyboardMoveStep = 10;
+constexpr int fineKeyboardMoveStep = 1;
 
 }  // namespace
 
@@ -122,9 +128,57 @@ void CaptionView::startSystemMove(MoveBy how) {
         return;
     }
     // The keyboard Move: the window manager moves the window with the arrow
-    // keys where it offers that.
-    const QPoint centre = geometry().center();
-    hints::requestKeyboardMove(static_cast<hints::NativeWindow>(winId()), centre.x(), centre.y());
+    // keys where it offers that, and the window moves itself elsewhere.
+    if (hints::windowManagerMovesByKeyboard()) {
+        const QPoint centre = geometry().center();
+        hints::requestKeyboardMove(static_cast<hints::NativeWindow>(winId()), centre.x(), centre.y());
+        return;
+    }
+    if (!keyboardMoveStart_) {
+        keyboardMoveStart_ = pos();
+        grabKeyboard();
+    }
+}
+
+// As the window managers' own keyboard moves: each arrow moves the window
+// by a step, Enter ends the move where it is, Escape ends it where it began;
+// other keys do nothing meanwhile. The moves are the desktop's, not the
+// program's, and reach the program as such (WM_MOVE).
+bool CaptionView::keyboardMoveKey(const QKeyEvent& key) {
+    if (!keyboardMoveStart_) {
+        return false;
+    }
+    const int step = (key.modifiers() & Qt::ControlModifier) ? fineKeyboardMoveStep : keyboardMoveStep;
+    switch (key.key()) {
+        case Qt::Key_Left:
+            move(x() - step, y());
+            break;
+        case Qt::Key_Right:
+            move(x() + step, y());
+            break;
+        case Qt::Key_Up:
+            move(x(), y() - step);
+            break;
+        case Qt::Key_Down:
+            move(x(), y() + step);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            endKeyboardMove();
+            break;
+        case Qt::Key_Escape:
+            move(*keyboardMoveStart_);
+            endKeyboardMove();
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+void CaptionView::endKeyboardMove() {
+    keyboardMoveStart_.reset();
+    releaseKeyboard();
 }
 
 // The window manager's move grabs the pointer, and the release of the
@@ -132,11 +186,15 @@ void CaptionView::startSystemMove(MoveBy how) {
 // standard event tell the window that the move is over. So the move is
 // taken to run for as long as the first button is held: asked of the X
 // server, and only while a move runs.
+//
+// The window's own keyboard move counts as running too, until Enter or
+// Escape: the program leaves a running move alone (its guard against moves
+// by others waits for the end), as it does the mouse's.
 bool CaptionView::mouseMoveRunning() {
     if (moveRunning_ && !hints::primaryButtonHeld()) {
         moveRunning_ = false;
     }
-    return moveRunning_;
+    return moveRunning_ || keyboardMoveStart_.has_value();
 }
 
 // While the window manager moves the window it may ignore the program's own
@@ -152,6 +210,16 @@ void CaptionView::watchMoveEnd() {
         hints::insistOnPlace(static_cast<hints::NativeWindow>(winId()), x(), y());
     }
     placedDuringMove_ = false;
+}
+
+// Qt learns of the window's place from ConfigureNotify events, and a
+// window manager that places or moves the window itself need not send one
+// (weston's for XWayland does not): the X server knows all the same.
+std::optional<Point> CaptionView::placeOnScreen() {
+    if (!isVisible() || iconic_) {
+        return std::nullopt;
+    }
+    return hints::placeOnScreen(static_cast<hints::NativeWindow>(winId()));
 }
 
 bool CaptionView::touchedJustNow() const {

@@ -11,8 +11,10 @@
 #include "platform/qt/dialog_view.h"
 #include "platform/qt/dispatcher_wake.h"
 #include "platform/qt/modal_windows.h"
+#include "platform/qt/desktop_idle_thread.h"
 #include "platform/qt/screen_saver_service.h"
 #include "platform/qt/session_bus.h"
+#include "platform/qt/session_lock.h"
 #include "platform/qt/stacking_watcher.h"
 #include "platform/qt/system_command_filter.h"
 #include "platform/qt/unbidden_input_filter.h"
@@ -504,8 +506,20 @@ public:
         return native && x11::Desktop::instance().fillBlack(*native, rect);
     }
 
+    // Besides the X server's own saver (which XWayland does not have), what
+    // the desktop says: a saver service active, or the session locked.
     bool screenSaverRunning() override {
-        return x11::Desktop::instance().screenSaverOn() || screenSaverService_.active();
+        return x11::Desktop::instance().screenSaverOn() || freedesktopSaver_.active() || gnomeSaver_.active() ||
+               sessionLock_.locked();
+    }
+
+    IdleSource idleSource() override { return desktopIdle_.source(); }
+
+    std::optional<std::uint64_t> idleMilliseconds() override {
+        if (const std::optional<std::uint64_t> fromDesktop = desktopIdle_.idleMilliseconds()) {
+            return fromDesktop;
+        }
+        return x11::Desktop::instance().idleMilliseconds();
     }
 
     bool openDocument(const std::string& path) override {
@@ -605,7 +619,10 @@ private:
     std::map<WindowHandle, CaptionView*> views_;
     std::map<WindowHandle, DialogWidget*> dialogs_;
     std::vector<x11::NativeWindow> foreign_;
-    ScreenSaverService screenSaverService_;
+    ScreenSaverService freedesktopSaver_{freedesktopScreenSaver};
+    ScreenSaverService gnomeSaver_{gnomeScreenSaver};
+    SessionLock sessionLock_;
+    DesktopIdleThread desktopIdle_;
     std::map<MessageBoxState*, std::unique_ptr<QMessageBox>> boxes_;
     std::map<MenuState*, std::pair<std::unique_ptr<QMenu>, std::shared_ptr<bool>>> menus_;
 };

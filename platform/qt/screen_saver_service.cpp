@@ -8,15 +8,8 @@
 #include <QDBusMessage>
 
 namespace tickora::platform::qt {
-namespace {
 
-const QString serviceName = QStringLiteral("org.freedesktop.ScreenSaver");
-const QString servicePath = QStringLiteral("/org/freedesktop/ScreenSaver");
-const QString interfaceName = QStringLiteral("org.freedesktop.ScreenSaver");
-
-}  // namespace
-
-ScreenSaverService::ScreenSaverService() {
+ScreenSaverService::ScreenSaverService(const SaverServiceName& name) {
     // A session without a bus has no desktop screen saver to follow, and
     // asking for one would start a bus (session_bus.h).
     if (!sessionBusReachable()) {
@@ -28,12 +21,12 @@ ScreenSaverService::ScreenSaverService() {
     }
     // The signal is followed from any path: desktops publish the service
     // under more than one.
-    bus.connect(serviceName, QString(), interfaceName, QStringLiteral("ActiveChanged"), this,
+    bus.connect(name.service, QString(), name.interface, QStringLiteral("ActiveChanged"), this,
                 SLOT(onActiveChanged(bool)));
     // The first answer comes back through the loop: a service that is slow
     // or missing never holds up the start.
     const QDBusMessage question =
-        QDBusMessage::createMethodCall(serviceName, servicePath, interfaceName, QStringLiteral("GetActive"));
+        QDBusMessage::createMethodCall(name.service, name.path, name.interface, QStringLiteral("GetActive"));
     bus.callWithCallback(question, this, SLOT(onActiveChanged(bool)));
 }
 

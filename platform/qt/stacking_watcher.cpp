@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -53,19 +54,28 @@ StackingWatcher::StackingWatcher() {
 }
 
 bool StackingWatcher::needsRaise(unsigned long window, int x, int y, int width, int height) {
+    if (const std::optional<bool> covered = stackingSaysCovered(window, x, y, width, height)) {
+        return *covered;
+    }
+    return coveredSinceLastLook(window);
+}
+
+std::optional<bool> StackingWatcher::stackingSaysCovered(unsigned long window, int x, int y, int width,
+                                                         int height) {
     if (stackingAtom_ == 0) {
-        return true;
+        return std::nullopt;
     }
     if (!changed_) {
-        return false;
+        return listPublished_ ? std::optional<bool>(false) : std::nullopt;
     }
     changed_ = false;
     xcb_connection_t* x11 = connection();
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
         x11, xcb_get_property(x11, 0, root_, stackingAtom_, XCB_ATOM_WINDOW, 0, 4096), nullptr);
-    if (!reply || reply->format != 32) {
+    listPublished_ = reply && reply->format == 32;
+    if (!listPublished_) {
         std::free(reply);
-        return true;  // no list published (yet): nothing to go by, so raise
+        return std::nullopt;  // no list published (yet): the visibility events tell
     }
     const int count = xcb_get_property_value_length(reply) / 4;
     std::vector<xcb_window_t> stacking(static_cast<std::size_t>(count));
@@ -77,6 +87,24 @@ bool StackingWatcher::needsRaise(unsigned long window, int x, int y, int width, 
     }
     const std::vector<xcb_window_t> above(ours + 1, stacking.end());
     return anyCovers(above, x, y, width, height);
+}
+
+bool StackingWatcher::coveredSinceLastLook(unsigned long window) {
+    const auto id = static_cast<xcb_window_t>(window);
+    const auto [entry, added] = coveredByEvent_.try_emplace(id, true);
+    if (added) {
+        // The toolkit's own selection of events on the window stays.
+        xcb_connection_t* x11 = connection();
+        xcb_get_window_attributes_reply_t* attributes =
+            x11 ? xcb_get_window_attributes_reply(x11, xcb_get_window_attributes(x11, id), nullptr) : nullptr;
+        if (attributes) {
+            const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
+            xcb_change_window_attributes(x11, id, XCB_CW_EVENT_MASK, &mask);
+            xcb_flush(x11);
+        }
+        std::free(attributes);
+    }
+    return std::exchange(entry->second, false);
 }
 
 // Asks for the state and place of every window above at once, then reads
@@ -115,11 +143,16 @@ bool StackingWatcher::anyCovers(const std::vector<xcb_window_t>& above, int x, i
 }
 
 bool StackingWatcher::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (stackingAtom_ == 0 || eventType != "xcb_generic_event_t") {
+    if (eventType != "xcb_generic_event_t") {
         return false;
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+    if ((event->response_type & 0x7F) == XCB_VISIBILITY_NOTIFY) {
+        const auto* notify = static_cast<const xcb_visibility_notify_event_t*>(message);
+        if (const auto followed = coveredByEvent_.find(notify->window); followed != coveredByEvent_.end()) {
+            followed->second = notify->state != XCB_VISIBILITY_UNOBSCURED;
+        }
+    } else if (stackingAtom_ != 0 && (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
         const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
         if (notify->window == root_ && notify->atom == stackingAtom_) {
             changed_ = true;

@@ -15,12 +15,19 @@
 // in front would otherwise take turns raising themselves forever. When the
 // raise cannot put the clock on top (a panel that always stays above),
 // nothing changes and nothing is asked again until the order changes.
-// Without such a window manager every raise goes through.
+//
+// A window manager with neither the above state nor a stacking list
+// (weston's for XWayland) leaves the clock to the X server's visibility
+// events: the clock is raised once when it starts being watched, and then
+// only after an event that says something covers it, never on a timer; a
+// raise that uncovers nothing is not repeated until the next such event.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace tickora::platform::qt {
@@ -36,11 +43,18 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    // The stacking list's answer; nothing when no list is published.
+    std::optional<bool> stackingSaysCovered(unsigned long window, int x, int y, int width, int height);
+    bool coveredSinceLastLook(unsigned long window);
     bool anyCovers(const std::vector<std::uint32_t>& above, int x, int y, int width, int height);
 
     std::uint32_t stackingAtom_ = 0;  // 0: the window manager keeps no stacking list
     std::uint32_t root_ = 0;
     bool changed_ = true;
+    bool listPublished_ = false;  // the last look at the root found a list
+    // Windows followed by their visibility: whether an event said they are
+    // covered since the last raise.
+    std::map<std::uint32_t, bool> coveredByEvent_;
 };
 
 }  // namespace tickora::platform::qt

@@ -147,6 +147,19 @@ bool windowManagerKeepsAbove() {
     return contains(atomList(x11, rootWindow(x11), atom(x11, netSupported)), atom(x11, netWmStateAbove));
 }
 
+bool windowManagerMovesByKeyboard() {
+    // A Wayland compositor takes the request but moves an X window only
+    // with keys that reach the compositor itself, not with keys the X
+    // server passes to the clock (as input of another X program or a
+    // person's tool, through XTEST, does): GNOME's and KWin's both. The
+    // clock's own move takes the keys wherever they come from.
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        return false;
+    }
+    xcb_connection_t* x11 = connection();
+    return x11 && contains(atomList(x11, rootWindow(x11), atom(x11, netSupported)), atom(x11, netWmMoveResize));
+}
+
 void writeAboveState(NativeWindow window, bool above) {
     xcb_connection_t* x11 = connection();
     if (!x11) {
@@ -255,15 +268,21 @@ bool isMapNotify(const void* xcbEvent, NativeWindow window) {
            static_cast<const xcb_map_notify_event_t*>(xcbEvent)->window == window;
 }
 
-void insistOnPlace(NativeWindow window, int x, int y) {
+std::optional<Point> placeOnScreen(NativeWindow window) {
     xcb_connection_t* x11 = connection();
     if (!x11) {
-        return;
+        return std::nullopt;
     }
     ReplyPointer<xcb_translate_coordinates_reply_t> place(
         xcb_translate_coordinates_reply(x11, xcb_translate_coordinates(x11, window, rootWindow(x11), 0, 0), nullptr),
         &std::free);
-    if (place && (place->dst_x != x || place->dst_y != y)) {
+    return place ? std::optional<Point>(Point{place->dst_x, place->dst_y}) : std::nullopt;
+}
+
+void insistOnPlace(NativeWindow window, int x, int y) {
+    xcb_connection_t* x11 = connection();
+    const std::optional<Point> place = placeOnScreen(window);
+    if (place && (place->x != x || place->y != y)) {
         const std::array<std::uint32_t, 2> values{static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
         xcb_configure_window(x11, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values.data());
         xcb_flush(x11);

@@ -32,6 +32,8 @@
 // nothing without one (another Qt platform, no display).
 #pragma once
 
+#include "platform/types.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -84,6 +86,10 @@ void leaveResizingStates(NativeWindow window);
 // True when the event tells that the window has been mapped (MapNotify).
 bool isMapNotify(const void* xcbEvent, NativeWindow window);
 
+// The window's top left on the screen as the X server has it; nothing when
+// it cannot tell. One round trip.
+std::optional<Point> placeOnScreen(NativeWindow window);
+
 // Asks again for the window's place (x, y on the screen) when the X server
 // has it elsewhere: a window manager ignores a client's moves while it
 // moves the window itself. One round trip.
@@ -92,6 +98,11 @@ void insistOnPlace(NativeWindow window, int x, int y);
 // True while the first mouse button is held down anywhere on the screen.
 // One round trip.
 bool primaryButtonHeld();
+
+// True when the window manager moves a window with the arrow keys on
+// request (requestKeyboardMove): it names _NET_WM_MOVERESIZE among what it
+// supports, and the session is not a Wayland one. One round trip.
+bool windowManagerMovesByKeyboard();
 
 // Asks the window manager to move the window with the arrow keys, the
 // pointer starting at the screen point x, y.

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Alarms on a real desktop: the message window of an alarm going off, with
 // its caption and note where the program puts it, and closed from its title
-// bar; a program started by an alarm, with its arguments as typed; an alarm
-// set in the dialog by keyboard that then goes off; an alarm in the hour
-// that summer time skips.
+// bar; its beeps on every desktop, the Wayland one too; a program started by
+// an alarm, with its arguments as typed; an alarm set in the dialog by
+// keyboard that then goes off; an alarm in the hour that summer time skips.
 #include "e2e/clock_home.h"
 #include "e2e/desktop_fixture.h"
 #include "e2e/text_ink.h"
+#include "support/alarm_records.h"
 #include "support/time_zone.h"
+#include "support/tone_measure.h"
+#include "support/wave_bytes.h"
 
 #include <csignal>
 #include <cstring>
@@ -121,6 +124,38 @@ TEST_P(AlarmsOnTheDesktopTest, TheTitleBarsCloseAnswersTheNote) {
     EXPECT_EQ(alarm.month, 0);
     EXPECT_EQ(alarm.day, 0);
 }
+
+// An alarm with beeps goes off with its note and its sound, on every
+// desktop: the sound goes through the real ALSA path into a file.
+class AlarmSoundOnTheDesktopTest : public EveryDesktopTest {};
+
+TEST_P(AlarmSoundOnTheDesktopTest, TheNoteComesWithItsBeeps) {
+    ASSERT_TRUE(writeConfiguration(home(), [](Settings&) {}, [](AlarmTable& table) {
+        setOneDateNote(table[0], 1994, 7, 7, 15, 5, "Beeps");
+        table[0].sound = 556;         // beep
+        table[0].beepDuration = 525;  // short: ten beeps
+        table[0].beepPitch = 505;     // Hi
+    }));
+    startClockAt("1994-07-07 15:04:57");
+    const fs::path capture = home() / "capture.wav";
+    ChildProcess& clock =
+        startProgram({TICKORA_PROGRAM}, {{"TICKORA_AUDIO_DEVICE", "file:'" + capture.string() + "',wav"}});
+    ASSERT_TRUE(waitForClock(clock)) << programOutput();
+    const std::optional<WindowId> message = waitForTitled("Alarm 1 - 15:05  (One Date)", std::nullopt, 8000ms);
+    ASSERT_TRUE(message) << "no alarm message\n" << programOutput();
+    std::size_t tones = 0;
+    EXPECT_TRUE(eventually(
+        [&] {
+            const std::optional<Capture> captured = readCapture(capture);
+            tones = captured ? measureTones(samples16(captured->samples), captured->rate).tones.size() : 0;
+            return tones >= 10;
+        },
+        10s))
+        << tones << " tones captured\n" << programOutput();
+    EXPECT_TRUE(clock.running()) << programOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, AlarmSoundOnTheDesktopTest, everyDesktop, windowManagerName);
 
 TEST_P(AlarmsOnTheDesktopTest, ARunProgramAlarmStartsItsProgram) {
     const fs::path folder = home() / "my tools";

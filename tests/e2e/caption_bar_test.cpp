@@ -181,7 +181,7 @@ TEST_P(SystemBoxTest, AClickOnTheBoxOpensTheSystemMenuAndEscapeClosesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clicks, SystemBoxTest,
-                         ::testing::Combine(everyWindowManager, ::testing::Values(ClickCase{"OnTheBox", true, true},
+                         ::testing::Combine(everyDesktop, ::testing::Values(ClickCase{"OnTheBox", true, true},
                                                                                   ClickCase{"OnTheText", false, false})),
                          caseAndWindowManagerName<ClickCase>);
 

@@ -82,6 +82,11 @@ ChildProcess& DesktopFixture::startProgram(const std::vector<std::string>& argum
         // its own (dbus-launch), which would outlive the test.
         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (logs_.path() / "no-session-bus").string()},
     };
+    // A compositor's session has its own socket, folder and bus, which its
+    // programs find in their environment.
+    for (const auto& [name, value] : session_->sessionEnvironment()) {
+        options.environment.emplace_back(name, value);
+    }
     for (const auto& [name, value] : changes) {
         if (value) {
             options.environment.emplace_back(name, *value);
@@ -449,5 +454,6 @@ std::string windowManagerName(const ::testing::TestParamInfo<WindowManager>& inf
 
 // The tests written TEST_P(DesktopTest, ...), in every file of the suite.
 INSTANTIATE_TEST_SUITE_P(WindowManagers, DesktopTest, everyWindowManager, windowManagerName);
+INSTANTIATE_TEST_SUITE_P(Desktops, EveryDesktopTest, everyDesktop, windowManagerName);
 
 }  // namespace tickora::test

@@ -48,6 +48,11 @@ using WindowManager = XvfbSession::WindowManager;
 
 inline const auto everyWindowManager =
     ::testing::Values(WindowManager::openbox, WindowManager::metacity, WindowManager::xfwm4);
+// The same and the Wayland desktops (headless mutter and KWin with their
+// XWayland), for what the clock does alike on both kinds of session: its
+// place, staying in front, its menu, its saved place, moving, an alarm.
+inline const auto everyDesktop = ::testing::Values(WindowManager::openbox, WindowManager::metacity,
+                                                   WindowManager::xfwm4, WindowManager::mutter, WindowManager::kwin);
 
 class DesktopFixture : public ::testing::Test {
 protected:
@@ -223,6 +228,10 @@ class DesktopTest : public DesktopFixture, public ::testing::WithParamInterface<
 protected:
     WindowManager windowManager() const override { return GetParam(); }
 };
+
+// A desktop test that runs once under each window manager and on the
+// Wayland desktop (everyDesktop).
+class EveryDesktopTest : public DesktopTest {};
 
 // A table of cases of a desktop test, each under each window manager.
 template <typename Case>

@@ -194,10 +194,48 @@ std::vector<DesktopProbe::WindowId> DesktopProbe::windowList(const char* propert
     return windows;
 }
 
-std::vector<DesktopProbe::WindowId> DesktopProbe::clients() { return windowList("_NET_CLIENT_LIST"); }
+// A window manager without the EWMH lists (weston's) leaves the clients to
+// be found in the window tree: the children of the root that carry WM_CLASS,
+// and those inside the frames that are children of the root, bottom first.
+std::vector<DesktopProbe::WindowId> DesktopProbe::clientsInTree() {
+    std::vector<WindowId> found;
+    for (const WindowId child : children(DefaultRootWindow(display_))) {
+        if (!className(child).empty()) {
+            found.push_back(child);
+            continue;
+        }
+        for (const WindowId inner : children(child)) {
+            if (!className(inner).empty()) {
+                found.push_back(inner);
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<DesktopProbe::WindowId> DesktopProbe::children(WindowId window) {
+    Window root = None;
+    Window parent = None;
+    Window* list = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, window, &root, &parent, &list, &count)) {
+        return {};
+    }
+    std::vector<WindowId> found(list, list + count);
+    if (list) {
+        XFree(list);
+    }
+    return found;
+}
+
+std::vector<DesktopProbe::WindowId> DesktopProbe::clients() {
+    std::vector<WindowId> listed = windowList("_NET_CLIENT_LIST");
+    return listed.empty() ? clientsInTree() : listed;
+}
 
 std::vector<DesktopProbe::WindowId> DesktopProbe::stackingBottomToTop() {
-    return windowList("_NET_CLIENT_LIST_STACKING");
+    std::vector<WindowId> listed = windowList("_NET_CLIENT_LIST_STACKING");
+    return listed.empty() ? clientsInTree() : listed;
 }
 
 std::optional<DesktopProbe::WindowId> DesktopProbe::activeWindow() {

@@ -149,6 +149,8 @@ public:
 private:
     unsigned long atom(const char* name);
     std::vector<WindowId> windowList(const char* property);
+    std::vector<WindowId> clientsInTree();
+    std::vector<WindowId> children(WindowId window);
     std::string textProperty(WindowId window, const char* property, const char* type);
     std::pair<std::string, std::string> classHint(WindowId window);
 

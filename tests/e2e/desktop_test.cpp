@@ -53,7 +53,7 @@ TEST_P(ScreenSizeTest, AFirstStartShowsTheCaptionAtTheTopRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizeTest,
-                         ::testing::Combine(everyWindowManager,
+                         ::testing::Combine(everyDesktop,
                                             ::testing::Values(ScreenCase{"1024x768", 1024, 768},
                                                               ScreenCase{"640x480", 640, 480},
                                                               ScreenCase{"1600x1200", 1600, 1200})),
@@ -113,7 +113,7 @@ TEST_P(DesktopTest, AMoveByAnotherProgramIsUndone) {
 // The X server ending under the clock (the end of the X session) takes the
 // program down with its connection; what the window's end would have saved
 // is saved on the way out: here a place the clock was moved to.
-TEST_P(DesktopTest, TheEndOfTheDesktopKeepsTheLastPlace) {
+TEST_P(EveryDesktopTest, TheEndOfTheDesktopKeepsTheLastPlace) {
     ASSERT_TRUE(writeConfiguration(home(), [](Settings& record) { record.antiCascade = 0; }));
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
@@ -177,7 +177,7 @@ TEST_P(DesktopTest, ASecondStartShowsAMessageAndLeavesTheFirstClockAlone) {
     EXPECT_EQ(fileBytes(home() / "TICKORA.CFG"), configurationBefore) << "the second start touched the configuration";
 }
 
-TEST_P(DesktopTest, SigtermSavesTheConfigurationAndThePlaceAndEndsWithExitCodeZero) {
+TEST_P(EveryDesktopTest, SigtermSavesTheConfigurationAndThePlaceAndEndsWithExitCodeZero) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();

@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Activations, ActivationTest,
                                                                              Activation::restoreFromIcon, false})),
                          caseAndWindowManagerName<ActivationCase>);
 
-TEST_P(DesktopTest, StaysInFrontOfAFocusedWindowPutOverItAndLeavesItTheFocus) {
+TEST_P(EveryDesktopTest, StaysInFrontOfAFocusedWindowPutOverItAndLeavesItTheFocus) {
     ChildProcess& clock = startClock();
     const std::optional<WindowId> window = waitForClock(clock);
     ASSERT_TRUE(window) << programOutput();

@@ -145,8 +145,10 @@ INSTANTIATE_TEST_SUITE_P(Trees, InstalledClockTest,
 
 }  // namespace
 
-// The fixture's file instantiates the desktop suite's DesktopTest, whose
-// tests are in the suite's own program, not in this one.
+// The fixture's file instantiates the desktop suite's DesktopTest and
+// EveryDesktopTest, whose tests are in the suite's own program, not in this
+// one.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DesktopTest);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(EveryDesktopTest);
 
 }  // namespace tickora::test

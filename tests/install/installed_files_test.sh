@@ -148,7 +148,8 @@ if [ -n "$package_dir" ]; then
     done
   }
   check "the package depends on the libraries' packages" \
-    depends_on libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libasound2 libx11-6 libxss1
+    depends_on libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libasound2 libx11-6 libxss1 \
+      libwayland-client0
   only_under_usr() {
     local outside
     outside=$(dpkg-deb --contents "$package" | awk '{ print $6 }' | grep -v -e '^\./$' -e '^\./usr/')

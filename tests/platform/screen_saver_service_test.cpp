@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Following the desktop's screen-saver service: the first answer of
-// GetActive, then the ActiveChanged signal, on a private session bus where
-// the test itself owns the service's name and answers for it.
+// Following the desktops' screen-saver services (the freedesktop one and
+// GNOME's): the first answer of GetActive, then the ActiveChanged signal, on
+// a private session bus where the test itself owns the services' names and
+// answers for them.
 #include "platform/qt/screen_saver_service.h"
 
 #include "support/environment_variable.h"
 #include "support/private_bus.h"
+#include "support/qt_events.h"
 #include "support/temporary_directory.h"
 #include "support/x11_test_client.h"
 
@@ -27,15 +29,11 @@ namespace {
 using namespace std::chrono_literals;
 using test::eventually;
 
-int argumentCount = 1;
-char programName[] = "screen_saver_service_test";
-char* arguments[] = {programName, nullptr};
+using test::settles;
 
+const SaverServiceName* const serviceNames[] = {&freedesktopScreenSaver, &gnomeScreenSaver};
 
-const QString serviceName = QStringLiteral("org.freedesktop.ScreenSaver");
-const QString servicePath = QStringLiteral("/org/freedesktop/ScreenSaver");
-
-// The desktop's screen saver as the test plays it.
+// A desktop's screen saver as the test plays it.
 class StandInSaver final : public QDBusVirtualObject {
 public:
     bool active = false;
@@ -52,13 +50,6 @@ public:
     }
 };
 
-bool settles(const std::function<bool()>& condition) {
-    return eventually([&] {
-        QCoreApplication::processEvents();
-        return condition();
-    });
-}
-
 // The bus serves the whole suite: the D-Bus library reads the session bus's
 // address once per process.
 class ScreenSaverServiceTest : public ::testing::Test {
@@ -67,10 +58,12 @@ protected:
         bus_ = new test::PrivateBus;
         if (const std::optional<std::string> address = bus_->address()) {
             address_ = new test::EnvironmentVariable("DBUS_SESSION_BUS_ADDRESS", *address);
-            application_ = new QCoreApplication(argumentCount, arguments);
+            application_ = test::makeTestApplication();
             owner_ = new QDBusConnection(QDBusConnection::connectToBus(QString::fromStdString(*address), "owner"));
-            owner_->registerService(serviceName);
-            owner_->registerVirtualObject(servicePath, &saver_);
+            for (std::size_t index = 0; index < std::size(serviceNames); ++index) {
+                owner_->registerService(serviceNames[index]->service);
+                owner_->registerVirtualObject(serviceNames[index]->path, &savers_[index]);
+            }
         }
     }
 
@@ -84,9 +77,10 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(address_) << "the private bus (dbus-daemon) did not start"; }
 
-    static void announce(bool active) {
-        saver_.active = active;
-        QDBusMessage signal = QDBusMessage::createSignal(servicePath, serviceName, QStringLiteral("ActiveChanged"));
+    static void announce(std::size_t index, bool active) {
+        savers_[index].active = active;
+        const SaverServiceName& name = *serviceNames[index];
+        QDBusMessage signal = QDBusMessage::createSignal(name.path, name.interface, QStringLiteral("ActiveChanged"));
         signal << active;
         owner_->send(signal);
     }
@@ -95,33 +89,41 @@ protected:
     static inline test::EnvironmentVariable* address_ = nullptr;
     static inline QCoreApplication* application_ = nullptr;
     static inline QDBusConnection* owner_ = nullptr;
-    static inline StandInSaver saver_;
+    static inline StandInSaver savers_[std::size(serviceNames)];
 };
 
 TEST_F(ScreenSaverServiceTest, TheFirstAnswerThenTheSignalsAndNoQuestionPerLook) {
-    saver_.active = true;
-    saver_.questions = 0;
-    ScreenSaverService service;
-    EXPECT_TRUE(settles([&] { return service.active(); }));
-    EXPECT_EQ(saver_.questions, 1);
+    for (std::size_t index = 0; index < std::size(serviceNames); ++index) {
+        SCOPED_TRACE(serviceNames[index]->service.toStdString());
+        StandInSaver& saver = savers_[index];
+        saver.active = true;
+        saver.questions = 0;
+        ScreenSaverService service(*serviceNames[index]);
+        EXPECT_TRUE(settles([&] { return service.active(); }));
+        EXPECT_EQ(saver.questions, 1);
 
-    for (const bool active : {false, true, false}) {
-        announce(active);
-        EXPECT_TRUE(settles([&] { return service.active() == active; })) << active;
+        for (const bool active : {false, true, false}) {
+            announce(index, active);
+            EXPECT_TRUE(settles([&] { return service.active() == active; })) << active;
+        }
+        // The other desktop's signal is not this service's.
+        announce(1 - index, true);
+        EXPECT_FALSE(settles([&] { return service.active(); }));
+        announce(1 - index, false);
+        for (int look = 0; look < 100; ++look) {
+            static_cast<void>(service.active());
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(saver.questions, 1);
     }
-    for (int look = 0; look < 100; ++look) {
-        static_cast<void>(service.active());
-    }
-    QCoreApplication::processEvents();
-    EXPECT_EQ(saver_.questions, 1);
 }
 
 TEST_F(ScreenSaverServiceTest, WithoutASessionBusNothingIsActive) {
     test::EnvironmentVariable noBus("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
-    ScreenSaverService service;
-    announce(true);
+    ScreenSaverService service(freedesktopScreenSaver);
+    announce(0, true);
     EXPECT_FALSE(settles([&] { return service.active(); }));
-    announce(false);
+    announce(0, false);
 }
 
 }  // namespace

@@ -125,6 +125,28 @@ TEST_F(DelayModeTest, AReportOfTheHookBringsTheClockBackWithinASecond) {
     EXPECT_EQ(getWindowRect(window()), shown);
 }
 
+// Typing into a window the X server does not see (a native window of a
+// Wayland session) reaches the program only through the desktop's idle
+// source, which reports it once a second while it goes on.
+TEST_F(DelayModeTest, InputSeenOnlyByTheDesktopsIdleSourceKeepsTheClockShownAndBringsItBack) {
+    Simulation& sim = startDelay(5);
+    const Rect shown = getWindowRect(window());
+    constexpr std::int64_t reportEvery = 1'000;
+    for (std::int64_t typed = 0; typed < 20'000; typed += reportEvery) {
+        sim.act([&sim] { sim.reportDesktopInput(); });
+        sim.runFor(reportEvery);
+        ASSERT_FALSE(outOfSight(window())) << "hidden after " << typed << " ms of typing";
+    }
+    const std::int64_t stoppedAt = elapsedMilliseconds();
+    const std::optional<std::int64_t> hiddenAt = runUntilHidden(sim, window(), 10'000);
+    ASSERT_TRUE(hiddenAt);
+    EXPECT_GE(*hiddenAt - stoppedAt, 5'000);
+
+    sim.act([&sim] { sim.reportDesktopInput(); });
+    EXPECT_TRUE(runUntilHidden(sim, window(), 1'500, false));
+    EXPECT_EQ(getWindowRect(window()), shown);
+}
+
 TEST_F(DelayModeTest, ADelayTimeOfZeroOrLessNeverHides) {
     for (const std::int16_t delaySeconds : {0, -5}) {
         SCOPED_TRACE(delaySeconds);

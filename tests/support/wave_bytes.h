@@ -99,7 +99,8 @@ inline Bytes readBytes(const std::filesystem::path& path) {
 
 // The "data" chunk of a captured WAVE file with its channel count, rate and
 // bits; nothing when it is not one. Walks the chunks by their sizes, with
-// an open-ended last chunk (a capture stopped early has not fixed its sizes).
+// an open-ended last chunk (a capture stopped early, or still being
+// written, has not fixed its sizes).
 struct Capture {
     int channels = 0;
     int rate = 0;
@@ -118,7 +119,10 @@ inline std::optional<Capture> readCapture(const std::filesystem::path& path) {
     Capture capture;
     for (std::size_t at = 12; at + 8 <= bytes.size();) {
         const std::string id(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at) + 4);
-        const std::size_t size = std::min<std::size_t>(at32(at + 4), bytes.size() - at - 8);
+        // A capture still being written declares its data 0 bytes long.
+        const std::size_t left = bytes.size() - at - 8;
+        const std::size_t declared = at32(at + 4);
+        const std::size_t size = id == "data" && declared == 0 ? left : std::min(declared, left);
         if (id == "fmt " && size >= 16) {
             capture.channels = bytes[at + 10] | bytes[at + 11] << 8;
             capture.rate = static_cast<int>(at32(at + 12));

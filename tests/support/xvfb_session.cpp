@@ -13,8 +13,12 @@
 
 extern char** environ;
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -207,6 +211,12 @@ bool windowManagerTakesWindows(Display* display, SteadyClock::time_point deadlin
 // desktop session: xfwm4 reads its settings over it, and without one
 // either would start a bus of its own that outlives the test. Compositing
 // is off, so that what is on the screen is what the windows drew.
+// KWin's program carries a file capability (to raise its own limits),
+// which a sandbox may not grant: executing it then fails with "Operation
+// not permitted". A copy without it runs; the copy keeps the name, since
+// KWin's own toolkit plugin refuses to load into a program of another name.
+constexpr const char* kwinProgram = "kwin_wayland";
+
 std::vector<std::string> windowManagerCommand(XvfbSession::WindowManager windowManager) {
     switch (windowManager) {
         case XvfbSession::WindowManager::openbox:
@@ -215,13 +225,62 @@ std::vector<std::string> windowManagerCommand(XvfbSession::WindowManager windowM
             return {"dbus-run-session", "--", "metacity", "--sm-disable", "--no-composite"};
         case XvfbSession::WindowManager::xfwm4:
             return {"dbus-run-session", "--", "xfwm4", "--compositor=off", "--sm-client-disable"};
+        case XvfbSession::WindowManager::mutter:
+            return {"dbus-run-session", "--", "mutter", "--headless", "--wayland"};
+        case XvfbSession::WindowManager::kwin:
+            return {"dbus-run-session", "--", kwinProgram, "--virtual", "--xwayland", "--no-lockscreen"};
+        case XvfbSession::WindowManager::weston:
+            return {"weston", "--backend=headless-backend.so", "--xwayland", "--no-config"};
         case XvfbSession::WindowManager::none:
             break;
     }
     return {};
 }
 
+// What a compositor's first client is, a script in `folder`: it writes the
+// session's variables into the file `session` there, once everything is up,
+// and then waits to be stopped. The compositor's XWayland server takes only
+// clients that show the session's key, which the file named by XAUTHORITY
+// holds. The script's path.
+constexpr std::size_t sessionLines = 4;
+std::string writeSessionReporter(const std::string& folder) {
+    const std::string script = folder + "/report-session.sh";
+    std::ofstream(script) << "printf '%s\\n%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$WAYLAND_DISPLAY\" "
+                             "\"$DBUS_SESSION_BUS_ADDRESS\" \"$XAUTHORITY\" > '"
+                          << folder << "/session.part' && mv '" << folder << "/session.part' '" << folder
+                          << "/session' && exec sleep 86400\n";
+    return script;
+}
+
+// The window manager's home and settings in its own folder. No
+// accessibility bus, and settings kept in memory: nothing more is started
+// than the window manager needs.
+SpawnOptions windowManagerSpawn(const std::string& home) {
+    SpawnOptions spawnOptions;
+    spawnOptions.output = Output::discard;
+    spawnOptions.ownProcessGroup = true;
+    spawnOptions.environment = {
+        {"HOME", home},
+        {"XDG_CONFIG_HOME", home + "/config"},
+        {"XDG_CACHE_HOME", home + "/cache"},
+        {"XDG_DATA_HOME", home + "/data"},
+        {"NO_AT_BRIDGE", "1"},
+        {"GSETTINGS_BACKEND", "memory"},
+    };
+    return spawnOptions;
+}
+
+// A compositor's runtime folder (its sockets), in the same folder.
+std::string compositorRuntimeFolder(const std::string& home) {
+    const std::string runtime = home + "/runtime";
+    mkdir(runtime.c_str(), 0700);
+    return runtime;
+}
+
 const char* packageOf(const std::string& program) {
+    if (program == kwinProgram) {
+        return "kwin-wayland";
+    }
     return program == "dbus-run-session" ? "dbus-bin" : program.c_str();
 }
 
@@ -235,6 +294,12 @@ const char* XvfbSession::name(WindowManager windowManager) {
             return "metacity";
         case WindowManager::xfwm4:
             return "xfwm4";
+        case WindowManager::mutter:
+            return "mutter";
+        case WindowManager::kwin:
+            return "kwin";
+        case WindowManager::weston:
+            return "weston";
         case WindowManager::none:
             break;
     }
@@ -242,7 +307,11 @@ const char* XvfbSession::name(WindowManager windowManager) {
 }
 
 std::optional<std::string> XvfbSession::missingProgram(const Options& options) {
-    if (!findInPath("Xvfb")) {
+    if (isCompositor(options.windowManager) && !findInPath("Xwayland")) {
+        return "Xwayland is not installed (package xwayland); this test needs it under " +
+               std::string(name(options.windowManager));
+    }
+    if (!isCompositor(options.windowManager) && !findInPath("Xvfb")) {
         return "Xvfb is not installed (package xvfb); this test needs its own X server";
     }
     // The words of the command that are not options are programs.
@@ -258,6 +327,12 @@ std::optional<std::string> XvfbSession::missingProgram(const Options& options) {
 XvfbSession::XvfbSession(const Options& options) {
     if (std::optional<std::string> missing = missingProgram(options)) {
         error_ = *missing;
+        return;
+    }
+    if (isCompositor(options.windowManager)) {
+        if (!startCompositor(options)) {
+            stopAll();
+        }
         return;
     }
     if (!startServer(options)) {
@@ -278,6 +353,7 @@ void XvfbSession::stopAll() {
     stopProcess(server_);
     server_ = -1;
     displayVariable_.reset();
+    sessionVariables_.clear();
 }
 
 bool XvfbSession::startServer(const Options& options) {
@@ -320,21 +396,114 @@ bool XvfbSession::startServer(const Options& options) {
 }
 
 bool XvfbSession::startWindowManager(WindowManager windowManager) {
+    windowManager_ = spawn(windowManagerCommand(windowManager), windowManagerSpawn(windowManagerHome_.path().string()));
+    return waitForWindowManager(windowManager);
+}
+
+// The compositor starts its XWayland server and then its first client,
+// which tells the session's display, Wayland socket and bus.
+bool XvfbSession::startCompositor(const Options& options) {
+    if (options.windowManager == WindowManager::weston) {
+        return startWeston(options);
+    }
     const std::string home = windowManagerHome_.path().string();
-    SpawnOptions spawnOptions;
-    spawnOptions.output = Output::discard;
-    spawnOptions.ownProcessGroup = true;
-    spawnOptions.environment = {
-        {"HOME", home},
-        {"XDG_CONFIG_HOME", home + "/config"},
-        {"XDG_CACHE_HOME", home + "/cache"},
-        {"XDG_DATA_HOME", home + "/data"},
-        // No accessibility bus, and settings kept in memory: nothing more
-        // is started than the window manager needs.
-        {"NO_AT_BRIDGE", "1"},
-        {"GSETTINGS_BACKEND", "memory"},
-    };
-    windowManager_ = spawn(windowManagerCommand(windowManager), spawnOptions);
+    const std::string runtime = compositorRuntimeFolder(home);
+    const std::string reportFile = home + "/session";
+    const std::string reporter = writeSessionReporter(home);
+    SpawnOptions spawnOptions = windowManagerSpawn(home);
+    spawnOptions.environment.emplace_back("XDG_RUNTIME_DIR", runtime);
+    std::vector<std::string> command = windowManagerCommand(options.windowManager);
+    if (options.windowManager == WindowManager::kwin) {
+        const std::optional<std::string> installed = findInPath(kwinProgram);
+        const std::filesystem::path copy = std::filesystem::path(home) / "kwin" / kwinProgram;
+        std::error_code failed;
+        std::filesystem::create_directories(copy.parent_path(), failed);
+        std::filesystem::copy_file(*installed, copy, failed);
+        command[2] = copy.string();
+        for (const std::string& word : {std::string("--width"), std::to_string(options.width),
+                                        std::string("--height"), std::to_string(options.height),
+                                        std::string("--exit-with-session"), "sh " + reporter}) {
+            command.push_back(word);
+        }
+    } else {
+        for (const std::string& word : {std::string("--virtual-monitor"),
+                                        std::to_string(options.width) + "x" + std::to_string(options.height),
+                                        std::string("--"), std::string("sh"), reporter}) {
+            command.push_back(word);
+        }
+    }
+    windowManager_ = spawn(command, spawnOptions);
+    std::vector<std::string> lines;
+    const auto deadline = SteadyClock::now() + startTimeout;
+    while (SteadyClock::now() < deadline && windowManager_ > 0 && !hasEnded(windowManager_)) {
+        std::ifstream report(reportFile);
+        std::string line;
+        while (std::getline(report, line)) {
+            lines.push_back(line);
+        }
+        if (lines.size() == sessionLines) {
+            break;
+        }
+        lines.clear();
+        std::this_thread::sleep_for(20ms);
+    }
+    if (lines.size() != sessionLines || lines[0].empty()) {
+        error_ = std::string(name(options.windowManager)) + " did not start its XWayland server within " +
+                 std::to_string(startTimeout.count()) + " s";
+        return false;
+    }
+    display_ = lines[0];
+    sessionEnvironment_ = {{"WAYLAND_DISPLAY", lines[1]}, {"XDG_RUNTIME_DIR", runtime},
+                           {"DBUS_SESSION_BUS_ADDRESS", lines[2]}, {"XAUTHORITY", lines[3]}};
+    setSessionVariables();
+    return waitForWindowManager(options.windowManager);
+}
+
+void XvfbSession::setSessionVariables() {
+    displayVariable_ = std::make_unique<EnvironmentVariable>("DISPLAY", display_);
+    for (const auto& [variable, value] : sessionEnvironment_) {
+        sessionVariables_.push_back(std::make_unique<EnvironmentVariable>(variable, value));
+    }
+}
+
+// weston runs no client of ours; its log says the display of its XWayland
+// server once that listens. It has no session bus, and its XWayland asks
+// for no key.
+bool XvfbSession::startWeston(const Options& options) {
+    const std::string runtime = compositorRuntimeFolder(windowManagerHome_.path().string());
+    const std::string log = windowManagerHome_.path().string() + "/weston.log";
+    const std::string socket = "tickora-test-weston";
+    SpawnOptions spawnOptions = windowManagerSpawn(windowManagerHome_.path().string());
+    spawnOptions.environment.emplace_back("XDG_RUNTIME_DIR", runtime);
+    std::vector<std::string> command = windowManagerCommand(options.windowManager);
+    command.push_back("--socket=" + socket);
+    command.push_back("--width=" + std::to_string(options.width));
+    command.push_back("--height=" + std::to_string(options.height));
+    command.push_back("--log=" + log);
+    windowManager_ = spawn(command, spawnOptions);
+    const std::string listening = "xserver listening on display ";
+    const auto deadline = SteadyClock::now() + startTimeout;
+    while (display_.empty() && SteadyClock::now() < deadline && windowManager_ > 0 && !hasEnded(windowManager_)) {
+        std::ifstream lines(log);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (const std::size_t at = line.find(listening); at != std::string::npos) {
+                display_ = line.substr(at + listening.size());
+            }
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    if (display_.empty()) {
+        error_ = "weston did not start its XWayland server within " + std::to_string(startTimeout.count()) + " s";
+        return false;
+    }
+    sessionEnvironment_ = {{"WAYLAND_DISPLAY", socket}, {"XDG_RUNTIME_DIR", runtime}};
+    setSessionVariables();
+    return waitForWindowManager(options.windowManager);
+}
+
+bool XvfbSession::waitForWindowManager(WindowManager windowManager) {
+    // For a compositor, with its key (XAUTHORITY) already in the environment.
     Display* display = XOpenDisplay(display_.c_str());
     if (!display) {
         error_ = "cannot connect to Xvfb on " + display_;
