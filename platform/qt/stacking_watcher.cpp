@@ -151,6 +151,9 @@ bool StackingWatcher::nativeEventFilter(const QByteArray& eventType, void* messa
         const auto* notify = static_cast<const xcb_visibility_notify_event_t*>(message);
         if (const auto followed = coveredByEvent_.find(notify->window); followed != coveredByEvent_.end()) {
             followed->second = notify->state != XCB_VISIBILITY_UNOBSCURED;
+            if (followed->second) {
+                wakeTimers();  // the tick that keeps the clock in front raises it now
+            }
         }
     } else if (stackingAtom_ != 0 && (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
         const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
