@@ -143,30 +143,51 @@ std::string captionOf(const std::string& templateName) {
     return {};
 }
 
-class FieldsOnTheDesktopTest : public DesktopCaseTest<FieldsCase> {
-protected:
-    // The pixels inside a field's frame.
-    std::vector<Rgb> fieldPixels(WindowId dialog, const ScreenRect& field) {
-        std::vector<Rgb> inside;
-        const std::optional<WindowPixels> pixels = probe().capture(dialog);
-        if (!pixels) {
-            return inside;
-        }
-        for (int y = field.top + 3; y < field.bottom() - 3 && y < pixels->height; ++y) {
-            for (int x = field.left + 3; x < field.right() - 3 && x < pixels->width; ++x) {
-                inside.push_back(pixels->at(x, y));
-            }
-        }
+// The pixels inside a field's frame, as the screen shows them now.
+std::vector<Rgb> fieldPixels(DesktopProbe& probe, DesktopProbe::WindowId dialog, const ScreenRect& field) {
+    std::vector<Rgb> inside;
+    const std::optional<WindowPixels> pixels = probe.capture(dialog);
+    if (!pixels) {
         return inside;
     }
+    for (int y = field.top + 3; y < field.bottom() - 3 && y < pixels->height; ++y) {
+        for (int x = field.left + 3; x < field.right() - 3 && x < pixels->width; ++x) {
+            inside.push_back(pixels->at(x, y));
+        }
+    }
+    return inside;
+}
+
+// True once the field is drawn white: it takes input.
+bool fieldEnabled(DesktopProbe& probe, DesktopProbe::WindowId dialog, const ScreenRect& field) {
+    const std::optional<WindowPixels> pixels = probe.capture(dialog);
+    return pixels && pixels->at(field.right() - 4, field.top + field.height / 2) == Rgb{255, 255, 255};
+}
+
+// A table of desktop cases, each about one dialog (a row's menuLetter and
+// templateName): the clock started and that dialog opened from its system
+// menu, with the focus.
+template <typename Case>
+class DialogCaseTest : public DesktopCaseTest<Case> {
+protected:
+    std::optional<DesktopFixture::WindowId> startWithDialog() {
+        clock_ = &this->startClock();
+        const std::optional<DesktopFixture::WindowId> window = this->waitForClock(*clock_);
+        if (!window) {
+            ADD_FAILURE() << "no clock\n" << this->programOutput();
+            return std::nullopt;
+        }
+        return this->openFromSystemMenu(*window, this->row().menuLetter, captionOf(this->row().templateName));
+    }
+
+    ChildProcess* clock_ = nullptr;
 };
+
+class FieldsOnTheDesktopTest : public DialogCaseTest<FieldsCase> {};
 
 TEST_P(FieldsOnTheDesktopTest, AClickIntoAFieldTakesWhatIsTyped) {
     using namespace std::chrono_literals;
-    ChildProcess& clock = startClock();
-    const std::optional<WindowId> window = waitForClock(clock);
-    ASSERT_TRUE(window) << programOutput();
-    std::optional<WindowId> dialog = openFromSystemMenu(*window, row().menuLetter, captionOf(row().templateName));
+    std::optional<WindowId> dialog = startWithDialog();
     ASSERT_TRUE(dialog) << programOutput();
     std::string templateName = row().templateName;
     for (const int id : row().clickedFirst) {
@@ -183,16 +204,13 @@ TEST_P(FieldsOnTheDesktopTest, AClickIntoAFieldTakesWhatIsTyped) {
     for (const int id : row().fields) {
         const std::optional<ScreenRect> field = controlRect(*dialog, templateName, id);
         ASSERT_TRUE(field);
-        // White once the field takes input.
-        ASSERT_TRUE(eventually([&] {
-            const std::optional<WindowPixels> pixels = probe().capture(*dialog);
-            return pixels && pixels->at(field->right() - 4, field->top + field->height / 2) == Rgb{255, 255, 255};
-        }, 3000ms)) << "field " << id << " is not enabled";
-        const std::vector<Rgb> before = fieldPixels(*dialog, *field);
+        ASSERT_TRUE(eventually([&] { return fieldEnabled(probe(), *dialog, *field); }, 3000ms))
+            << "field " << id << " is not enabled";
+        const std::vector<Rgb> before = fieldPixels(probe(), *dialog, *field);
         ASSERT_TRUE(clickAt(*dialog, field->left + field->width * 3 / 4, field->top + field->height / 2, 1));
         keys({"ctrl+a"});
         type("2");
-        if (!eventually([&] { return fieldPixels(*dialog, *field) != before; }, 3000ms)) {
+        if (!eventually([&] { return fieldPixels(probe(), *dialog, *field) != before; }, 3000ms)) {
             const std::optional<WindowPixels> look = probe().capture(*dialog);
             ADD_FAILURE() << "what was typed after a click into field " << id << " did not show there: "
                           << (look ? saveScreenshot(*look, "typed-" + std::to_string(id)).value_or("") : "no pixels");
@@ -246,14 +264,11 @@ struct LetterCase {
 
 void PrintTo(const LetterCase& row, std::ostream* out) { *out << row.name; }
 
-class AltLetterTest : public DesktopCaseTest<LetterCase> {};
+class AltLetterTest : public DialogCaseTest<LetterCase> {};
 
 TEST_P(AltLetterTest, TheLetterChoosesTheButtonItNames) {
     using namespace std::chrono_literals;
-    ChildProcess& clock = startClock();
-    const std::optional<WindowId> window = waitForClock(clock);
-    ASSERT_TRUE(window) << programOutput();
-    const std::optional<WindowId> dialog = openFromSystemMenu(*window, row().menuLetter, captionOf(row().templateName));
+    const std::optional<WindowId> dialog = startWithDialog();
     ASSERT_TRUE(dialog) << programOutput();
     for (const std::string& key : row().keys) {
         keys({key});
@@ -261,8 +276,8 @@ TEST_P(AltLetterTest, TheLetterChoosesTheButtonItNames) {
     }
     keys({"Return"});
     ASSERT_TRUE(eventually([&] { return !probe().viewable(*dialog); }, 3000ms)) << "OK did not close the dialog";
-    clock.sendSignal(SIGTERM);
-    ASSERT_TRUE(clock.waitForExit(5s)) << programOutput();
+    clock_->sendSignal(SIGTERM);
+    ASSERT_TRUE(clock_->waitForExit(5s)) << programOutput();
 
     const std::optional<std::string> bytes = fileBytes(home() / "TICKORA.CFG");
     ASSERT_TRUE(bytes && bytes->size() >= sizeof(Settings) + sizeof(AlarmEntry));
@@ -386,44 +401,28 @@ struct SpinCase {
 
 void PrintTo(const SpinCase& row, std::ostream* out) { *out << row.name; }
 
-class SpinArrowsTest : public DesktopCaseTest<SpinCase> {};
+class SpinArrowsTest : public DialogCaseTest<SpinCase> {};
 
 TEST_P(SpinArrowsTest, TheUpperArrowRaisesTheValueAndTheLowerOneNotBelowTheLowest) {
     using namespace std::chrono_literals;
-    ChildProcess& clock = startClock();
-    const std::optional<WindowId> window = waitForClock(clock);
-    ASSERT_TRUE(window) << programOutput();
-    const std::optional<WindowId> dialog = openFromSystemMenu(*window, row().menuLetter, captionOf(row().templateName));
+    const std::optional<WindowId> dialog = startWithDialog();
     ASSERT_TRUE(dialog) << programOutput();
     for (const int id : row().clickedFirst) {
         ASSERT_TRUE(clickControl(*dialog, row().templateName, id));
     }
     const std::optional<ScreenRect> field = controlRect(*dialog, row().templateName, row().field);
     ASSERT_TRUE(field);
-    const auto fieldPixels = [&] {
-        std::vector<Rgb> inside;
-        if (const std::optional<WindowPixels> pixels = probe().capture(*dialog)) {
-            for (int y = field->top + 3; y < field->bottom() - 3; ++y) {
-                for (int x = field->left + 3; x < field->right() - 3; ++x) {
-                    inside.push_back(pixels->at(x, y));
-                }
-            }
-        }
-        return inside;
-    };
+    const auto shown = [&] { return fieldPixels(probe(), *dialog, *field); };
     // The value 1, the lowest, shown once the field takes input.
-    ASSERT_TRUE(eventually([&] {
-        const std::optional<WindowPixels> pixels = probe().capture(*dialog);
-        return pixels && pixels->at(field->right() - 4, field->top + field->height / 2) == Rgb{255, 255, 255};
-    }, 3000ms)) << "the field is not enabled";
-    const std::vector<Rgb> lowest = fieldPixels();
+    ASSERT_TRUE(eventually([&] { return fieldEnabled(probe(), *dialog, *field); }, 3000ms)) << "the field is not enabled";
+    const std::vector<Rgb> lowest = shown();
     const int arrowsX = field->right() + field->height / 3;
     // Below the lowest value the lower arrow does nothing; the upper one
     // raises it.
     ASSERT_TRUE(clickAt(*dialog, arrowsX, field->top + field->height * 3 / 4, 1));
-    EXPECT_TRUE(throughout([&] { return fieldPixels() == lowest; }, 700ms)) << "the lower arrow raised the value";
+    EXPECT_TRUE(throughout([&] { return shown() == lowest; }, 700ms)) << "the lower arrow raised the value";
     ASSERT_TRUE(clickAt(*dialog, arrowsX, field->top + field->height / 4, 1));
-    EXPECT_TRUE(eventually([&] { return fieldPixels() != lowest; }, 3000ms)) << "the upper arrow changed nothing";
+    EXPECT_TRUE(eventually([&] { return shown() != lowest; }, 3000ms)) << "the upper arrow changed nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(
