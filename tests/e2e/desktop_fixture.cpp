@@ -102,6 +102,28 @@ ChildProcess& DesktopFixture::startProgram(const std::vector<std::string>& argum
 
 ChildProcess& DesktopFixture::startClock() { return startProgram({TICKORA_PROGRAM}); }
 
+std::optional<DesktopFixture::ClockInDelayMode> DesktopFixture::startClockInDelayMode(std::int16_t delaySeconds) {
+    if (!writeConfiguration(home(), [&](Settings& record) {
+            record.saverMode = SaverMode::delay;
+            record.saverDelaySeconds = delaySeconds;
+        })) {
+        ADD_FAILURE() << "the configuration could not be written";
+        return std::nullopt;
+    }
+    ChildProcess& clock = startClock();
+    const std::optional<WindowId> window = waitForClock(clock);
+    if (!window) {
+        ADD_FAILURE() << "no clock window\n" << programOutput();
+        return std::nullopt;
+    }
+    const std::optional<ScreenRect> shown = probe().screenRect(*window);
+    if (!shown) {
+        ADD_FAILURE() << "the clock's place is unknown";
+        return std::nullopt;
+    }
+    return ClockInDelayMode{&clock, *window, *shown};
+}
+
 std::optional<DesktopFixture::WindowId> DesktopFixture::waitForWindow(const ChildProcess& process,
                                                                 const std::string& className,
                                                                 std::chrono::milliseconds timeout) {

@@ -95,6 +95,15 @@ protected:
     // done: shown, in the same place and size over two housekeeping ticks.
     std::optional<WindowId> waitForClock(const ChildProcess& process);
 
+    // The clock started in Delay mode with that Delay time, once it is on
+    // the screen: the process, its window and the place it is shown at.
+    struct ClockInDelayMode {
+        ChildProcess* process = nullptr;
+        WindowId window = 0;
+        ScreenRect shown;
+    };
+    std::optional<ClockInDelayMode> startClockInDelayMode(std::int16_t delaySeconds);
+
     // Alarm 3, a One Date alarm at 15:05 with the note, written into the
     // configuration with `change` applied to the settings, and the clock
     // started three seconds before it. The clock, its window and the note's

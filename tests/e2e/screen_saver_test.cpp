@@ -31,15 +31,11 @@ TEST_P(ScreenSaverDesktopTest, TheXServersScreenSaverHidesTheClockAndItsEndBring
 
 TEST_P(ScreenSaverDesktopTest, DelayHidesTheClockAfterTheDelayTimeAndAMouseMoveBringsItBackAtOnce) {
     constexpr std::int16_t delaySeconds = 3;
-    ASSERT_TRUE(writeConfiguration(home(), [](Settings& record) {
-        record.saverMode = SaverMode::delay;
-        record.saverDelaySeconds = delaySeconds;
-    }));
-    ChildProcess& clock = startClock();
-    const std::optional<WindowId> window = waitForClock(clock);
-    ASSERT_TRUE(window) << programOutput();
-    const std::optional<ScreenRect> shown = probe().screenRect(*window);
-    ASSERT_TRUE(shown);
+    const std::optional<ClockInDelayMode> started = startClockInDelayMode(delaySeconds);
+    ASSERT_TRUE(started);
+    ChildProcess& clock = *started->process;
+    const std::optional<WindowId> window = started->window;
+    const std::optional<ScreenRect> shown = started->shown;
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);

@@ -45,7 +45,12 @@ protected:
     }
 };
 
-TEST_P(SnoozeOnTheDesktopTest, ASnoozedNoteIsListedComesBackAndIsCancelled) {
+// The whole round takes two minutes of the clock's time on the wall clock,
+// so it runs under one window manager; the note's buttons and the menu are
+// tried under each by the other tests.
+class SnoozeRoundOnTheDesktopTest : public SnoozeOnTheDesktopTest {};
+
+TEST_P(SnoozeRoundOnTheDesktopTest, ASnoozedNoteIsListedComesBackAndIsCancelled) {
     ASSERT_TRUE(writeConfiguration(home(), [](Settings&) {},
                                    [](AlarmTable& table) { setOneDateNote(table[2], 1994, 7, 7, 15, 5, "Tea"); }));
     ASSERT_TRUE(platform::writeProfileString(home() / "TICKORA.INI", "Tickora", "SnoozeMinutes", "1"));
@@ -123,6 +128,8 @@ TEST_P(SnoozeOnTheDesktopTest, AnAltSHeldAsTheNoteComesDoesNotSnoozeIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManagers, SnoozeOnTheDesktopTest, everyWindowManager, windowManagerName);
+INSTANTIATE_TEST_SUITE_P(OneWindowManager, SnoozeRoundOnTheDesktopTest, ::testing::Values(WindowManager::openbox),
+                         windowManagerName);
 
 }  // namespace
 }  // namespace tickora::test

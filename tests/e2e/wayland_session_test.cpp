@@ -20,15 +20,11 @@ constexpr unsigned keysymA = 0x61;
 
 TEST_P(WaylandSessionTest, InputThatOnlyTheCompositorSeesKeepsTheClockShownInDelayModeAndBringsItBack) {
     constexpr std::int16_t delaySeconds = 3;
-    ASSERT_TRUE(writeConfiguration(home(), [](Settings& record) {
-        record.saverMode = SaverMode::delay;
-        record.saverDelaySeconds = delaySeconds;
-    }));
-    ChildProcess& clock = startClock();
-    const std::optional<WindowId> window = waitForClock(clock);
-    ASSERT_TRUE(window) << programOutput();
-    const std::optional<ScreenRect> shown = probe().screenRect(*window);
-    ASSERT_TRUE(shown);
+    const std::optional<ClockInDelayMode> started = startClockInDelayMode(delaySeconds);
+    ASSERT_TRUE(started);
+    ChildProcess& clock = *started->process;
+    const std::optional<WindowId> window = started->window;
+    const std::optional<ScreenRect> shown = started->shown;
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     ASSERT_TRUE(bus);
     CompositorInput input(bus);
