@@ -8,7 +8,8 @@
 namespace tickora {
 
 // Handles a timer message of the clock window (timer 1 every 500 ms, timer 2
-// every 200 ms); always answers 0.
+// every 200 ms, each held afterwards until its next deadline or an event:
+// platform/window.h, holdTimer); always answers 0.
 platform::LResult onTimer(platform::WindowHandle window, platform::WParam timer);
 
 }  // namespace tickora

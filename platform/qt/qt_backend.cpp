@@ -842,7 +842,7 @@ bool startDesktop(int& argc, char** argv) {
     // Qt's own Unix event dispatcher rather than GLib's: the clock uses no
     // GLib-based library in its process, and each turn of the GLib loop
     // costs several times as much (a prepare, poll, check and dispatch pass
-    // over every source) for a program that wakes six times a second.
+    // over every source), and the clock's every wake-up is paid for in it.
     // The setting is taken back once the application exists, so programs
     // the clock starts do not inherit it.
     const bool chooseDispatcher = !qEnvironmentVariableIsSet("QT_NO_GLIB");

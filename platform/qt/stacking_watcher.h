@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Knows whether raising the clock would change anything, so the clock's
-// "stay in front" (a raise five times a second) costs nothing while the
+// "stay in front" (a raise asked at each change of the desktop) costs nothing while the
 // stacking order of the desktop stays as it is.
 //
 // The window manager publishes the stacking order of its clients in the
